@@ -1,0 +1,4 @@
+#include "frame/program.h"
+
+// The level editor does not exist yet.
+Screen RunLevelEditor() { return Screen::MenuItems; }

@@ -1,0 +1,74 @@
+#include "frame/program.h"
+
+#include <cstdint>
+
+#include "frame/palette.h"
+#include "game/state.h"
+#include "gfx/framebuffer.h"
+#include "platform/video.h"
+
+namespace {
+// Start-up: false (after its message) when the display cannot be set up.
+bool StartUp() {
+  SeedRandom(ReadClock());
+  uint8_t modeInfo[256] = {};
+  int16_t error = 0;
+  if (VbeGetModeInfo(kMode640x480x256, modeInfo) != kVbeOk) error = -1;
+  if (error == -1) {
+    CurrentHost().PrintLine("GetVbeModeInfo returned an error");
+    return false;
+  }
+  const auto attributes = static_cast<uint16_t>(modeInfo[0] | (modeInfo[1] << 8));
+  if ((attributes & 1) == 0) {
+    CurrentHost().PrintLine("Mode not supported by hardware");
+    return false;
+  }
+  videoWindow.lineLength = static_cast<int16_t>(modeInfo[18] | (modeInfo[19] << 8));
+  videoWindow.granularity = static_cast<int32_t>(modeInfo[4] | (modeInfo[5] << 8)) * 1024;
+  videoWindow.currentBank = -1;
+  videoWindow.windowB = (modeInfo[3] & 1) != 0;
+  if (VbeSetMode(kMode640x480x256) != kVbeOk) error = -1;
+  if (error == -1) {
+    CurrentHost().PrintLine("SetVbeMode returned an error");
+    return false;
+  }
+  LoadPalette();
+  return true;
+}
+
+Screen Show(Screen screen) {
+  switch (screen) {
+    case Screen::MenuTop:
+      return MenuTop();
+    case Screen::MenuItems:
+      return MenuItems();
+    case Screen::StartGame:
+      return StartNewGame();
+    case Screen::LevelEditor:
+      return RunLevelEditor();
+    case Screen::Information:
+      return ShowInformationScreen();
+    case Screen::HighscoreView:
+      return ShowHighscoreView();
+    case Screen::HighscoreAfterGame:
+      return HighscoreAfterGame(gameState.points);
+    case Screen::Exit:
+      break;
+  }
+  return Screen::Exit;
+}
+}  // namespace
+
+int RunProgram(Host& host) {
+  SetHost(&host);
+  try {
+    // A failed start-up ends with a non-zero status: it is not a success.
+    if (!StartUp()) return 1;
+    Screen next = Screen::MenuTop;
+    while (next != Screen::Exit) next = Show(next);
+    TextMode80x25();
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}

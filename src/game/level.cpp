@@ -1,0 +1,3 @@
+#include "game/level.h"
+
+LevelMap levelMap{};

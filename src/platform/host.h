@@ -1,0 +1,79 @@
+// The machine as the game sees it: keyboard, clock, random numbers, the text
+// screen and the end of the program. A backend (the SDL window, the headless
+// key-script runner, the test host) implements Host; the game calls only the
+// free functions below.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A key as the keyboard poll returns it: one character, or NUL followed by
+// the PC scan-code character of an extended key.
+using KeyCode = std::string;
+
+namespace keys {
+inline const KeyCode Up{'\0', 'H'};
+inline const KeyCode Down{'\0', 'P'};
+inline const KeyCode Left{'\0', 'K'};
+inline const KeyCode Right{'\0', 'M'};
+inline const KeyCode F1{'\0', ';'};
+inline const KeyCode F10{'\0', 'D'};
+inline const KeyCode Enter{"\r"};
+inline const KeyCode Esc{"\x1b"};
+inline const KeyCode Backspace{"\b"};
+inline const KeyCode Tab{"\t"};
+inline const KeyCode Space{" "};
+}  // namespace keys
+
+struct DateTime {
+  int day = 1, month = 1, year = 2000;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called when the graphics mode is set; false when no display can be had.
+  virtual bool OpenDisplay() = 0;
+  // Back to "text mode": the window goes away.
+  virtual void CloseDisplay() = 0;
+  // One line on the text screen (standard error on a desktop).
+  virtual void PrintLine(const std::string& line) = 0;
+  // Returns at once: true with the next queued key, or false.
+  virtual bool PollKey(KeyCode& key) = 0;
+  // Seconds since local midnight, unquantised, in [0, 86400).
+  virtual double RawClock() = 0;
+  virtual DateTime Now() = 0;
+};
+
+void SetHost(Host* host);
+Host& CurrentHost();
+
+// Keyboard poll without waiting.
+bool PollKey(KeyCode& key);
+// Poll until the keyboard reports nothing.
+void DiscardPendingKeys();
+// Poll until a key arrives.
+KeyCode WaitKey();
+
+// One PC timer tick: the clock advances in these steps.
+inline constexpr double kTimerTick = 65536.0 / 1193182.0;
+// Seconds since midnight in hundredths, advancing by timer ticks, wrapping at 86400.
+double ReadClock();
+double QuantiseClock(double rawSeconds);
+DateTime LocalDateTime();
+
+// Uniform in [0, 1).
+double Random();
+void SeedRandom(double seed);
+// Tests replace the source (nullptr restores the built-in one).
+void SetRandomSourceForTest(std::function<double()> source);
+
+// Ends the program from any depth: unwinds to RunProgram, which returns status.
+struct ProgramEnd {
+  int status;
+};
+[[noreturn]] void EndProgram(int status);
+// Back to text mode, one line on the text screen, a non-zero exit status.
+[[noreturn]] void FailProgram(const std::string& message);

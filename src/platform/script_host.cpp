@@ -1,0 +1,220 @@
+#include "platform/script_host.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "platform/video.h"
+
+namespace {
+constexpr int64_t kDayMs = 86400LL * 1000;
+
+const std::map<std::string, KeyCode>& NamedKeys() {
+  static const std::map<std::string, KeyCode> names = {
+      {"Up", keys::Up},         {"Down", keys::Down},       {"Left", keys::Left},
+      {"Right", keys::Right},   {"Enter", keys::Enter},     {"Esc", keys::Esc},
+      {"Backspace", keys::Backspace}, {"Tab", keys::Tab},   {"Space", keys::Space},
+      {"F1", keys::F1},         {"F10", keys::F10},         {"Plus", "+"},
+      {"Minus", "-"},           {"F2", KeyCode{'\0', '<'}}, {"F3", KeyCode{'\0', '='}},
+      {"F4", KeyCode{'\0', '>'}}, {"F5", KeyCode{'\0', '?'}}, {"F6", KeyCode{'\0', '@'}},
+      {"F7", KeyCode{'\0', 'A'}}, {"F8", KeyCode{'\0', 'B'}}, {"F9", KeyCode{'\0', 'C'}},
+      {"Home", KeyCode{'\0', 'G'}}, {"End", KeyCode{'\0', 'O'}}, {"PageUp", KeyCode{'\0', 'I'}},
+      {"PageDown", KeyCode{'\0', 'Q'}}, {"Insert", KeyCode{'\0', 'R'}}, {"Delete", KeyCode{'\0', 'S'}},
+  };
+  return names;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.')) return false;
+  }
+  std::istringstream in(text);
+  in >> value;
+  return !in.fail() && in.eof();
+}
+
+bool ParseTwoDigits(const std::string& text, size_t at, int& value) {
+  if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
+    return false;
+  value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  return true;
+}
+}  // namespace
+
+ScriptHost::ScriptHost() = default;
+
+std::optional<KeyCode> ScriptHost::KeyByName(const std::string& name) {
+  const auto& names = NamedKeys();
+  if (auto it = names.find(name); it != names.end()) return it->second;
+  if (name.size() == 1 && name[0] > 32 && name[0] < 127) return name;
+  return std::nullopt;
+}
+
+std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string& error) {
+  ScriptHost host;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(number) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    Command c{};
+    if (word == "key") {
+      c.kind = Command::Keys;
+      std::istringstream names(rest);
+      std::string name;
+      while (names >> name) {
+        auto key = KeyByName(name);
+        if (!key) return fail("unknown key name '" + name + "'");
+        c.keys.push_back(*key);
+      }
+      if (c.keys.empty()) return fail("'key' needs at least one key name");
+    } else if (word == "type") {
+      c.kind = Command::Keys;
+      for (char ch : rest) {
+        if (ch < 32 || ch > 126) return fail("'type' takes printable characters only");
+        c.keys.push_back(KeyCode(1, ch));
+      }
+    } else if (word == "wait") {
+      double seconds = 0;
+      if (!ParseNumber(rest, seconds)) return fail("'wait' needs a number of seconds");
+      c.kind = Command::Wait;
+      c.milliseconds = static_cast<int64_t>(seconds * 1000.0 + 0.5);
+    } else if (word == "dump") {
+      if (rest.empty()) return fail("'dump' needs a file name");
+      c.kind = Command::Dump;
+      c.file = rest;
+    } else if (word == "clock") {
+      int h = 0, m = 0, s = 0, cc = 0;
+      const bool shape = (rest.size() == 8 || (rest.size() == 11 && rest[8] == '.')) && rest[2] == ':' &&
+                         rest[5] == ':';
+      if (!shape || !ParseTwoDigits(rest, 0, h) || !ParseTwoDigits(rest, 3, m) || !ParseTwoDigits(rest, 6, s) ||
+          (rest.size() == 11 && !ParseTwoDigits(rest, 9, cc)) || h > 23 || m > 59 || s > 59)
+        return fail("'clock' needs HH:MM:SS or HH:MM:SS.CC");
+      c.kind = Command::Clock;
+      c.milliseconds = ((h * 60LL + m) * 60 + s) * 1000 + cc * 10;
+    } else if (word == "date") {
+      int d = 0, mo = 0, y1 = 0, y2 = 0;
+      if (rest.size() != 10 || rest[2] != '.' || rest[5] != '.' || !ParseTwoDigits(rest, 0, d) ||
+          !ParseTwoDigits(rest, 3, mo) || !ParseTwoDigits(rest, 6, y1) || !ParseTwoDigits(rest, 8, y2) || d < 1 ||
+          d > 31 || mo < 1 || mo > 12)
+        return fail("'date' needs DD.MM.YYYY");
+      c.kind = Command::Date;
+      c.date = DateTime{d, mo, y1 * 100 + y2, 0, 0, 0};
+    } else {
+      return fail("unknown command '" + word + "'");
+    }
+    host.commands_.push_back(std::move(c));
+  }
+  return host;
+}
+
+void ScriptHost::QueueText(const std::string& text) {
+  for (char ch : text) queue_.push_back(KeyCode(1, ch));
+}
+
+void ScriptHost::SetTimeOfDay(double seconds) {
+  nowMs_ = static_cast<int64_t>(seconds * 1000.0 + 0.5) % kDayMs;
+}
+
+void ScriptHost::SetDate(int day, int month, int year) {
+  date_.day = day;
+  date_.month = month;
+  date_.year = year;
+}
+
+bool ScriptHost::OpenDisplay() {
+  displayOpen_ = true;
+  return true;
+}
+
+void ScriptHost::CloseDisplay() { displayOpen_ = false; }
+
+void ScriptHost::PrintLine(const std::string& line) {
+  printed_.push_back(line);
+  if (echo_) std::cerr << line << '\n';
+}
+
+bool ScriptHost::PollKey(KeyCode& key) {
+  ++keyPolls_;
+  if (queue_.empty()) {
+    ++misses_;
+    if (waitLeftMs_ > 0) {
+      nowMs_ = (nowMs_ + 10) % kDayMs;
+      waitLeftMs_ -= 10;
+    } else if (misses_ >= 2) {
+      RunCommands();
+    }
+  }
+  if (queue_.empty()) return false;
+  key = queue_.front();
+  queue_.pop_front();
+  misses_ = 0;
+  return true;
+}
+
+void ScriptHost::RunCommands() {
+  for (;;) {
+    if (commands_.empty()) EndProgram(0);
+    Command c = std::move(commands_.front());
+    commands_.pop_front();
+    switch (c.kind) {
+      case Command::Keys:
+        for (const KeyCode& k : c.keys) queue_.push_back(k);
+        if (!queue_.empty()) return;
+        break;
+      case Command::Wait:
+        waitLeftMs_ = c.milliseconds;
+        if (waitLeftMs_ > 0) return;
+        break;
+      case Command::Clock:
+        nowMs_ = c.milliseconds;
+        break;
+      case Command::Date:
+        date_.day = c.date.day;
+        date_.month = c.date.month;
+        date_.year = c.date.year;
+        break;
+      case Command::Dump: {
+        auto image = std::make_unique<std::array<uint8_t, 307986>>();
+        EncodeScreenTga(*image);
+        std::ofstream out(c.file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(image->data()), static_cast<std::streamsize>(image->size()));
+        out.close();
+        if (!out) {
+          PrintLine("quarlen-script: cannot write " + c.file);
+          EndProgram(2);
+        }
+        break;
+      }
+    }
+  }
+}
+
+double ScriptHost::RawClock() {
+  const double value = static_cast<double>(nowMs_) / 1000.0;
+  nowMs_ = (nowMs_ + 1) % kDayMs;
+  return value;
+}
+
+DateTime ScriptHost::Now() {
+  DateTime now = date_;
+  const int64_t seconds = nowMs_ / 1000;
+  now.hour = static_cast<int>(seconds / 3600);
+  now.minute = static_cast<int>(seconds / 60 % 60);
+  now.second = static_cast<int>(seconds % 60);
+  return now;
+}

@@ -1,0 +1,73 @@
+// The headless machine: display memory stays in memory, keys come from a key
+// script, and time is virtual.
+//
+// A script is a text file with one command a line (empty lines and lines
+// starting with '#' are ignored):
+//   key NAME [NAME ...]   queue keys (Up Down Left Right Enter Esc Backspace Tab
+//                         Space F1 F10 Plus Minus, or one printable character)
+//   type TEXT             queue every character after the blank that follows "type"
+//   wait SECONDS          let virtual time pass while the program runs
+//   dump FILE             write the screen as a 307,986-byte TGA
+//   clock HH:MM:SS[.CC]   set the virtual time of day
+//   date DD.MM.YYYY       set the virtual date
+// A command is carried out only when the program waits for a key (two polls in
+// a row without one). After the last command the program is ended with status
+// 0 the next time it waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+class ScriptHost : public Host {
+ public:
+  struct Command {
+    enum Kind { Keys, Wait, Dump, Clock, Date } kind;
+    std::vector<KeyCode> keys;
+    int64_t milliseconds = 0;  // Wait: how long; Clock: time of day
+    std::string file;          // Dump
+    DateTime date;             // Date
+  };
+
+  ScriptHost();
+  // Parses a script; on failure returns nothing and sets error to "line N: ...".
+  static std::optional<ScriptHost> Parse(const std::string& text, std::string& error);
+  // The key a script name stands for, if any.
+  static std::optional<KeyCode> KeyByName(const std::string& name);
+
+  // For tests driving the program directly.
+  void QueueKey(const KeyCode& key) { queue_.push_back(key); }
+  void QueueText(const std::string& text);
+  void AddCommand(Command command) { commands_.push_back(std::move(command)); }
+  void SetTimeOfDay(double seconds);
+  void SetDate(int day, int month, int year);
+  const std::vector<std::string>& printedLines() const { return printed_; }
+  int64_t keyPolls() const { return keyPolls_; }
+  bool displayOpen() const { return displayOpen_; }
+  void echoToStderr(bool on) { echo_ = on; }
+
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  void PrintLine(const std::string& line) override;
+  bool PollKey(KeyCode& key) override;
+  double RawClock() override;
+  DateTime Now() override;
+
+ private:
+  void RunCommands();
+
+  std::deque<KeyCode> queue_;
+  std::deque<Command> commands_;
+  std::vector<std::string> printed_;
+  int64_t nowMs_ = 12 * 3600 * 1000;  // time of day
+  DateTime date_{1, 1, 2000, 12, 0, 0};
+  int64_t waitLeftMs_ = 0;
+  int misses_ = 0;
+  int64_t keyPolls_ = 0;
+  bool displayOpen_ = false;
+  bool echo_ = true;
+};

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "gfx/framebuffer.h"
+#include "platform/video.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+struct BankCase {
+  int granularityKiB;
+  int16_t x, y;
+  int32_t address;
+  uint16_t bank;
+  int32_t offset;
+};
+
+class BankArithmetic : public ::testing::TestWithParam<BankCase> {};
+
+TEST_P(BankArithmetic, PixelLandsAtItsLinearAddressThroughTheRightBank) {
+  const BankCase c = GetParam();
+  ScriptHost host;
+  StartHeadless(host);
+  videoCard.granularityKiB = static_cast<uint16_t>(c.granularityKiB);
+  videoWindow.granularity = c.granularityKiB * 1024;
+  PutPixel(c.x, c.y, 0x1AB);  // only the low 8 bits are stored
+  EXPECT_EQ(videoCard.windowPosition[0], c.bank);
+  EXPECT_EQ(displayMemory[static_cast<size_t>(c.address)], 0xAB);
+  EXPECT_EQ(WindowRead(c.offset), 0xAB);
+  int32_t colour = -1;
+  GetPixel(c.x, c.y, colour);
+  EXPECT_EQ(colour, 0xAB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granularities, BankArithmetic,
+                         ::testing::Values(BankCase{64, 639, 479, 307199, 4, 45055},
+                                           BankCase{64, 0, 102, 65280, 0, 65280},
+                                           BankCase{64, 256, 102, 65536, 1, 0},
+                                           BankCase{4, 639, 479, 307199, 74, 4095},
+                                           BankCase{64, 640, 480, 307840, 4, 45696}));
+
+TEST(Framebuffer, WindowMovesOnlyWhenTheBankChanges) {
+  ScriptHost host;
+  StartHeadless(host);
+  videoCard.hasWindowB = true;
+  videoWindow.windowB = true;
+  PutPixel(0, 0, 1);  // the first pixel always moves the window
+  EXPECT_EQ(videoCard.windowMoves[0], 1);
+  EXPECT_EQ(videoCard.windowMoves[1], 1);
+  PutPixel(10, 10, 1);
+  EXPECT_EQ(videoCard.windowMoves[0], 1);
+  PutPixel(0, 479, 1);  // bank 4
+  EXPECT_EQ(videoCard.windowMoves[0], 2);
+  EXPECT_EQ(videoCard.windowMoves[1], 2);
+  EXPECT_EQ(videoCard.windowPosition[1], 4);
+  // A full-height column crosses four bank boundaries.
+  PutPixel(5, 0, 1);
+  const int64_t before = videoCard.windowMoves[0];
+  for (int16_t y = 1; y < 480; ++y) PutPixel(5, y, 2);
+  EXPECT_EQ(videoCard.windowMoves[0] - before, 4);
+}
+
+TEST(Framebuffer, PixelAtX640IsTheFirstOfTheNextLine) {
+  ScriptHost host;
+  StartHeadless(host);
+  PutPixel(640, 10, 77);
+  int32_t colour = 0;
+  GetPixel(0, 11, colour);
+  EXPECT_EQ(colour, 77);
+}
+
+TEST(Framebuffer, AddressesOutsideDisplayMemoryAreHarmless) {
+  ScriptHost host;
+  StartHeadless(host);
+  PutPixel(-5, -5, 9);
+  PutPixel(32767, 32767, 9);  // beyond 1 MiB
+  int32_t colour = -1;
+  GetPixel(-5, -5, colour);
+  EXPECT_EQ(colour, 0);
+  GetPixel(32767, 32767, colour);
+  EXPECT_EQ(colour, 0);
+  for (size_t i = 0; i < displayMemory.size(); ++i) ASSERT_EQ(displayMemory[i], 0) << i;
+}
+}  // namespace

@@ -1,0 +1,49 @@
+// Shared helpers for the tests: a fresh working folder holding the game's
+// fonts, and a headless machine to run the program or single screens on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/script_host.h"
+
+namespace testing_support {
+
+// A new empty folder that becomes the current directory; removed afterwards.
+class ScratchDir {
+ public:
+  explicit ScratchDir(bool withFonts = true);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes);
+void WriteFile(const std::string& name, const std::string& text);
+std::vector<uint8_t> ReadFile(const std::string& name);
+
+// Powers the card on afresh, installs the host and sets up the graphics mode
+// and palette as start-up does, without entering the menu.
+void StartHeadless(ScriptHost& host);
+// Runs fn until it returns or the host ends the program (the key script ran
+// out while the program waited for a key). Returns the exit status, or -1 when
+// fn returned by itself.
+int RunUntilIdle(const std::function<void()>& fn);
+// The byte of display memory at (x, y).
+uint8_t Pixel(int x, int y);
+
+// Runs the quarlen-script binary on the script text in the current directory;
+// returns its exit status. Standard error goes to `errors` when given.
+int RunScriptBinary(const std::string& script, std::string* errors = nullptr);
+
+}  // namespace testing_support
