@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Granularities, BankArithmetic,
                                            BankCase{64, 0, 102, 65280, 0, 65280},
                                            BankCase{64, 256, 102, 65536, 1, 0},
                                            BankCase{4, 639, 479, 307199, 74, 4095},
-                                           BankCase{64, 640, 480, 307840, 4, 45696}));
+                                           BankCase{64, 640, 480, 307840, 4, 45696}),
+                         [](const auto& p) {
+                           return "G" + std::to_string(p.param.granularityKiB) + "_" + std::to_string(p.param.x) +
+                                  "_" + std::to_string(p.param.y);
+                         });
 
 TEST(Framebuffer, WindowMovesOnlyWhenTheBankChanges) {
   ScriptHost host;
