@@ -1,3 +1,102 @@
 #include "game/level.h"
 
+#include "gfx/tiles.h"
+#include "platform/files.h"
+
 LevelMap levelMap{};
+
+namespace {
+// The code a level-file byte stands for, or -1 for a byte that is no letter
+// of the format (it leaves the cell as it was).
+int TileCodeOfLetter(uint8_t byte) {
+  if (byte == ' ') return Empty;
+  if (byte >= 'B' && byte <= 'P') return byte - 65;
+  return -1;
+}
+
+// Walks cells 1 ... 704 with their column and row, as the board is drawn.
+template <typename Visit>
+void ForEachBoardCell(Visit visit) {
+  int16_t column = -1;
+  int16_t row = 0;
+  for (int i = 1; i <= kBoardCells; ++i) {
+    column = static_cast<int16_t>(column + 1);
+    if (column == kBoardColumns) {
+      column = 0;
+      row = static_cast<int16_t>(row + 1);
+    }
+    visit(i, column, row);
+  }
+}
+}  // namespace
+
+std::string LevelFileName(int level) { return "LEVEL" + std::to_string(level) + ".QLV"; }
+
+bool ReadLevelFile(const std::string& name, int16_t& facing) {
+  // A missing file is simply a failed read: nothing is created.
+  const auto content = ReadWholeFile(name);
+  if (!content) return false;
+  for (int k = 1; k <= kBoardCells; ++k) {
+    if (static_cast<size_t>(k - 1) >= content->size()) return false;
+    const int code = TileCodeOfLetter((*content)[static_cast<size_t>(k - 1)]);
+    if (code < 0) continue;
+    levelMap[static_cast<size_t>(k)] = static_cast<int16_t>(code);
+    if (code >= PlayerUp && code <= PlayerLeft) facing = static_cast<int16_t>(code);
+  }
+  return true;
+}
+
+bool WriteLevelFile(const std::string& name) {
+  // Overlay the board on whatever the file held, so a longer file keeps its
+  // tail, and put the result in place in one step.
+  Bytes content;
+  if (FileExists(name)) {
+    auto old = ReadWholeFile(name);
+    if (!old) return false;
+    content = std::move(*old);
+  }
+  if (content.size() < static_cast<size_t>(kBoardCells)) content.resize(kBoardCells);
+  for (int k = 1; k <= kBoardCells; ++k) {
+    content[static_cast<size_t>(k - 1)] = static_cast<uint8_t>(TileLetter(levelMap[static_cast<size_t>(k)]));
+  }
+  return ReplaceFile(name, content);
+}
+
+void DrawBoard() {
+  ForEachBoardCell([](int i, int16_t column, int16_t row) {
+    DrawTile(static_cast<int16_t>(20 * column), static_cast<int16_t>(20 * row), levelMap[static_cast<size_t>(i)]);
+  });
+}
+
+void DrawBoardForPlay(int16_t& playerColumn, int16_t& playerRow, int16_t& playerCell) {
+  ForEachBoardCell([&](int i, int16_t column, int16_t row) {
+    int16_t& cell = levelMap[static_cast<size_t>(i)];
+    DrawTile(static_cast<int16_t>(20 * column), static_cast<int16_t>(20 * row), cell);
+    if (cell >= PlayerUp && cell <= PlayerLeft) {
+      playerColumn = column;
+      playerRow = row;
+      playerCell = static_cast<int16_t>(i);
+      cell = Empty;
+    }
+  });
+}
+
+int16_t CountStones() {
+  int total = 0;
+  for (int i = 1; i <= kBoardCells; ++i) {
+    switch (levelMap[static_cast<size_t>(i)]) {
+      case Moveable3x:
+        total += 3;
+        break;
+      case Moveable2x:
+        total += 2;
+        break;
+      case Moveable1x:
+        total += 1;
+        break;
+      default:
+        break;
+    }
+  }
+  return static_cast<int16_t>(total);
+}
