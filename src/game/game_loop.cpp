@@ -1,7 +1,171 @@
+#include <cmath>
+#include <cstdint>
+
 #include "frame/program.h"
+#include "game/game_loop.h"
+#include "game/level.h"
+#include "game/moves.h"
+#include "game/screenshot.h"
 #include "game/state.h"
+#include "game/status_bar.h"
+#include "gfx/primitives.h"
+#include "gfx/text.h"
+#include "platform/files.h"
+#include "platform/host.h"
 
 GameState gameState;
 
-// The game is not playable yet.
-Screen StartNewGame() { return Screen::MenuItems; }
+
+namespace {
+constexpr int32_t kSecondsPerDay = 86400;
+
+enum class PassEnd { NextPass, Menu };
+
+int32_t WholeSecond() { return static_cast<int32_t>(std::floor(ReadClock())); }
+
+// The white notice box over the middle of the board, with its text.
+void ShowNotice(const std::string& text) {
+  DrawBox3D(222, 218, 418, 232, 15, 0, 0);
+  DrawText(text, "cm9000", 224, 220, 0, kAlertColour);
+}
+
+void WaitForEnter() {
+  KeyCode key;
+  do {
+    key = WaitKey();
+  } while (key != keys::Enter);
+}
+
+void TimeUp() {
+  gameState.lives = static_cast<int16_t>(gameState.lives - 1);
+  ShowStatusValue(StatusField::Time, kAlertColour);
+  ShowNotice(" TIME UP! - PRESS ENTER ");
+  WaitForEnter();
+  gameState.jumps = 0;
+  gameState.restartFlag = 1;
+}
+
+// A level file the game cannot use ends the program with a message.
+[[noreturn]] void FailLevelFile(const std::string& name) {
+  if (!FileExists(name)) FailProgram(name + ": level file not found");
+  const auto length = FileLength(name);
+  if (!length) FailProgram(name + ": level file cannot be read");
+  FailProgram(name + ": level file too short (" + std::to_string(*length) + " bytes, " +
+              std::to_string(kBoardCells) + " needed)");
+}
+
+bool BoardHasStartCell() {
+  for (int i = 1; i <= kBoardCells; ++i) {
+    const int16_t cell = levelMap[static_cast<size_t>(i)];
+    if (cell >= PlayerUp && cell <= PlayerLeft) return true;
+  }
+  return false;
+}
+
+// A level without a start cell keeps the figure where it was: bring that
+// position onto the map (the fields are still those of program start, or of
+// a fall whose cell index was not clamped with its column and row) and give
+// it its own cell index.
+void KeepPreviousPosition() {
+  if (gameState.playerColumn < 0) gameState.playerColumn = 0;
+  if (gameState.playerColumn > 31) gameState.playerColumn = 31;
+  if (gameState.playerRow < 0) gameState.playerRow = 0;
+  if (gameState.playerRow > 22) gameState.playerRow = 22;
+  gameState.playerCell = static_cast<int16_t>(32 * gameState.playerRow + gameState.playerColumn + 1);
+}
+
+PassEnd Play() {
+  for (;;) {
+    if (gameState.stones == 0) {
+      gameState.level = static_cast<int16_t>(gameState.level + 1);
+      return PassEnd::NextPass;
+    }
+    KeyCode key;
+    bool got = false;
+    do {
+      got = PollKey(key);
+      PollClock();
+      if (gameState.timeLimit - gameState.elapsed < 1) {
+        TimeUp();
+        return PassEnd::NextPass;
+      }
+    } while (!got);
+
+    if (key == keys::Up || key == keys::Down || key == keys::Right || key == keys::Left) {
+      const Direction d = key == keys::Up     ? Direction::Up
+                          : key == keys::Down ? Direction::Down
+                          : key == keys::Right ? Direction::Right
+                                               : Direction::Left;
+      HandleArrowKey(d);
+      if (gameState.restartFlag == 1) return PassEnd::NextPass;
+    } else if (key == keys::Space) {
+      HandleJumpKey();
+      if (gameState.restartFlag == 1) return PassEnd::NextPass;
+    } else if (key == keys::Esc) {
+      return PassEnd::Menu;
+    } else if (key == keys::F10) {
+      WriteScreenshot();
+    }
+  }
+}
+}  // namespace
+
+void PollClock() {
+  const int32_t s = WholeSecond();
+  if (s == gameState.lastSecond) return;
+  gameState.lastSecond = s;
+  if (s == gameState.startSecond) return;
+  int32_t elapsed = s > gameState.startSecond ? s - gameState.startSecond : kSecondsPerDay - gameState.startSecond + s;
+  // Only a clock set far ahead during a pass gets here; the time is up then.
+  if (elapsed > INT16_MAX) elapsed = INT16_MAX;
+  gameState.elapsed = static_cast<int16_t>(elapsed);
+  ShowStatusValue(StatusField::Time, kValueColour);
+}
+
+Screen StartNewGame() {
+  gameState.level = 1;
+  gameState.lives = 3;
+  gameState.points = 0;
+  gameState.jumps = 0;
+  DrawBox3D(0, 0, 639, 479, 0, 0, 0);
+  bool levelCleared = false;
+  for (;;) {
+    ShowStatusValue(StatusField::Lifes, kValueColour);
+    if (gameState.lives < 1) {
+      ShowStatusValue(StatusField::Lifes, kAlertColour);
+      ShowNotice("GAME OVER! - PRESS ENTER");
+      WaitForEnter();
+      return Screen::HighscoreAfterGame;
+    }
+    // The time bonus of the level cleared just before.
+    if (gameState.restartFlag == 0) gameState.points += 5 * gameState.timeLimit;
+    gameState.stones = 0;
+    gameState.restartFlag = 0;
+    gameState.timeLimit = 180;
+    gameState.elapsed = 0;
+
+    const std::string name = LevelFileName(gameState.level);
+    if (!ReadLevelFile(name, gameState.facing)) {
+      if (levelCleared && !FileExists(name)) {
+        // Every level is cleared: the game is won.
+        ShowStatusValue(StatusField::Points, kValueColour);
+        ShowNotice("WELL DONE! - PRESS ENTER");
+        WaitForEnter();
+        gameState.timeLimit = 0;
+        return Screen::HighscoreAfterGame;
+      }
+      FailLevelFile(name);
+    }
+    const bool hasStart = BoardHasStartCell();
+    DrawBoardForPlay(gameState.playerColumn, gameState.playerRow, gameState.playerCell);
+    if (!hasStart) KeepPreviousPosition();
+    gameState.stones = CountStones();
+    gameState.startSecond = WholeSecond();
+    DrawStatusBar();
+    DiscardPendingKeys();
+
+    const int16_t levelBefore = gameState.level;
+    if (Play() == PassEnd::Menu) return Screen::MenuTop;
+    levelCleared = gameState.level != levelBefore;
+  }
+}

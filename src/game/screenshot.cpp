@@ -1,0 +1,54 @@
+#include "game/screenshot.h"
+
+#include <cstdint>
+
+#include "gfx/framebuffer.h"
+#include "platform/files.h"
+#include "platform/video.h"
+
+namespace {
+constexpr int kLastCounter = 32767;
+constexpr size_t kTgaBytes = 18 + 768 + 640 * 480;
+
+// The first name whose file is missing or empty; an empty string when every
+// name holds something.
+std::string ChooseName() {
+  for (int counter = 1; counter <= kLastCounter; ++counter) {
+    const std::string name = ScreenshotFileName(counter);
+    const auto length = FileLength(name);
+    if (length ? *length == 0 : !FileExists(name)) return name;
+  }
+  return {};
+}
+}  // namespace
+
+std::string ScreenshotFileName(int counter) {
+  const std::string digits = "0000000" + std::to_string(counter);
+  return digits.substr(digits.size() - 8) + ".TGA";
+}
+
+void WriteScreenshot() {
+  const std::string name = ChooseName();
+  if (name.empty()) return;
+  Bytes image;
+  image.reserve(kTgaBytes);
+  static const uint8_t header[18] = {0, 1, 1, 0, 0, 0, 1, 24, 0, 0, 0, 0, 128, 2, 224, 1, 8, 32};
+  image.insert(image.end(), header, header + sizeof header);
+  SetPixelMask(0xFF);
+  for (int i = 0; i < 256; ++i) {
+    const PaletteEntry e = GetPaletteEntry(i);
+    image.push_back(static_cast<uint8_t>(e.b * 4));
+    image.push_back(static_cast<uint8_t>(e.g * 4));
+    image.push_back(static_cast<uint8_t>(e.r * 4));
+  }
+  for (int16_t y = 0; y < 480; ++y) {
+    for (int16_t x = 0; x < 640; ++x) {
+      int32_t colour = 0;
+      GetPixel(x, y, colour);
+      image.push_back(static_cast<uint8_t>(colour));
+    }
+  }
+  // The picture goes to a private file first and replaces the chosen name
+  // only when complete; on failure nothing is left and play goes on.
+  ReplaceFile(name, image);
+}

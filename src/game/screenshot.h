@@ -1,0 +1,11 @@
+// F10 during play: the whole screen as a TGA file in the current folder.
+#pragma once
+
+#include <string>
+
+// The name of screenshot number counter: eight digits and ".TGA".
+std::string ScreenshotFileName(int counter);
+// Writes the screen to the first free name 00000001.TGA ... 00032767.TGA (a
+// missing or empty file). Nothing is reported; a file that cannot be written
+// leaves nothing behind.
+void WriteScreenshot();
