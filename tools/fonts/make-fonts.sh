@@ -22,12 +22,14 @@ g++ -std=c++20 -O2 -Wall -Wextra -Werror "$here/qbfmake.cpp" -o "$work/qbfmake" 
     $(pkg-config --cflags --libs freetype2)
 
 mkdir -p "$root/data"
-# Menu items: a wide, bold face, 8 rows of capitals, descenders down to row 11.
+# Menu items: a wide, bold face, capitals in rows 1 to 8, descenders down to row 10
+# (rows 11 and 12 of the highlight colours are dark, so the face keeps out of them).
 "$work/qbfmake" make "$dejavu/DejaVuSans-Bold.ttf" "$root/data/xen.QBF" \
-    --size 17 11 --ascent 9 --hint auto --extra 1
-# Credits line: the plain face at its natural width.
+    --size 17 11 --ascent 8 --hint auto --extra 1
+# Credits line: the plain face at its natural width, set low in the 12 rows, where
+# the credits colours are brightest.
 "$work/qbfmake" make "$dejavu/DejaVuSans.ttf" "$root/data/arial.QBF" \
-    --size 11 11 --ascent 9 --hint auto
+    --size 11 11 --ascent 10 --hint auto
 # Everything else: a public-domain 7 x 13 terminal face in cells of 8, the last column blank.
 "$work/qbfmake" make "$misc/7x13.pcf.gz" "$root/data/cm9000.QBF" \
     --ascent 10 --cell 8

@@ -178,8 +178,32 @@ int Make(int argc, char** argv) {
             g.width = inkLast - inkFirst + 1 + opt.extra;
         }
         for (int row = 0; row < kRows; ++row) g.rows[static_cast<size_t>(row)] = std::string(static_cast<size_t>(g.width), '0');
+        // Every glyph sits on the shared baseline; one that would stick out at the top
+        // or the bottom (an accent, a deep bracket) is moved just enough to fit, so
+        // none of its pixels are lost.
+        int inkTop = r.h;
+        int inkBottom = -1;
         for (int y = 0; y < r.h; ++y) {
-            int row = opt.ascent - r.top + y;  // 0-based row in the glyph
+            for (int x = 0; x < r.w; ++x) {
+                if (r.At(x, y)) {
+                    if (y < inkTop) inkTop = y;
+                    inkBottom = y;
+                }
+            }
+        }
+        int lift = 0;  // rows the glyph is moved down (negative: up)
+        const int firstRow = opt.ascent - r.top + inkTop;
+        const int lastRow = opt.ascent - r.top + inkBottom;
+        if (lastRow - firstRow < kRows) {
+            if (firstRow < 0) lift = -firstRow;
+            if (lastRow > kRows - 1) lift = kRows - 1 - lastRow;
+            if (lift != 0) {
+                std::fprintf(stderr, "qbfmake: %s: '%c' moved %d row(s) %s to fit\n", outPath.c_str(),
+                             code, lift < 0 ? -lift : lift, lift < 0 ? "up" : "down");
+            }
+        }
+        for (int y = 0; y < r.h; ++y) {
+            int row = opt.ascent - r.top + y + lift;  // 0-based row in the glyph
             for (int x = 0; x < r.w; ++x) {
                 if (!r.At(x, y)) continue;
                 int col = x + shift;
