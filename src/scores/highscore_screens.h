@@ -1,0 +1,17 @@
+// The table of the best results, and the dialog that asks a qualifying
+// player for a name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/program.h"
+
+enum class HighscoreMode { View, AfterGame };
+
+// The name with which the last name entry of this run ended.
+extern std::string playerName;
+
+// Shows the table; after a game it first inserts the result. Waits for any
+// key, clears the area below the title logo and returns Screen::MenuItems.
+Screen ShowHighscoreTable(HighscoreMode mode, int32_t points = 0, const std::string& name = "");
