@@ -15,3 +15,8 @@ extern VideoWindow videoWindow;
 void SetBank(int16_t bank);
 void PutPixel(int16_t x, int16_t y, int32_t colour);
 void GetPixel(int16_t x, int16_t y, int32_t& colour);
+
+// Tests watch the order of the pixels through this hook: when set, PutPixel
+// calls it with its arguments before writing.
+using PixelTraceHook = void (*)(int16_t x, int16_t y, int32_t colour);
+extern PixelTraceHook pixelTraceHook;
