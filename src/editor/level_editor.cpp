@@ -1,4 +1,200 @@
-#include "frame/program.h"
+// The level editor: choose a level file or start a new level, place tiles on
+// the shared board with the cursor, save it under a typed name.
+#include <array>
+#include <cstdint>
+#include <string>
 
-// The level editor does not exist yet.
-Screen RunLevelEditor() { return Screen::MenuItems; }
+#include "editor/file_selector.h"
+#include "frame/program.h"
+#include "game/level.h"
+#include "game/state.h"
+#include "gfx/primitives.h"
+#include "gfx/text.h"
+#include "gfx/tiles.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "scores/text_entry.h"
+
+namespace {
+// Editor state: the cursor (column, row and the matching map index) and the
+// tile that Enter places.
+int16_t cursorColumn = 0;
+int16_t cursorRow = 0;
+int16_t cursorCell = 1;
+int16_t selectedTile = Moveable1x;
+// The loaded file's name (LEVEL1.QLV), or "" for a new level.
+std::string levelName;
+
+const std::array<const char*, 16> kTileLabels = {
+    "empty",
+    "adds 1 life stone",
+    "reverse unmoveable stones",
+    "3x moveable stone",
+    "not moveable stone",
+    "2x moveable stone",
+    "1x moveable stone",
+    "always moveable stone",
+    "startposition stone",
+    "startposition stone",
+    "startposition stone",
+    "startposition stone",
+    "adds 1 jump stone",
+    "adds points, life, jump or time",
+    "unmoveable against direction",
+    "unmoveable against direction",
+};
+
+const char* const kHelpLine = "[F1] = SAVE    [ESC] = EXIT    +- = SELECT";
+const char* const kNamePrompt = "Please enter the name of the level:";
+const char* const kCannotSave = "CANNOT SAVE! - PRESS ENTER";
+
+// The white box of the name prompt and of the save notice.
+constexpr int16_t kBoxLeft = 172, kBoxTop = 218, kBoxRight = 468, kBoxBottom = 248;
+
+bool IsStartCode(int16_t code) { return code >= PlayerUp && code <= PlayerLeft; }
+
+int16_t CellX(int cell) { return static_cast<int16_t>(20 * ((cell - 1) % kBoardColumns)); }
+int16_t CellY(int cell) { return static_cast<int16_t>(20 * ((cell - 1) / kBoardColumns)); }
+
+void DrawCursor() {
+  DrawRect(static_cast<int16_t>(20 * cursorColumn + 1), static_cast<int16_t>(20 * cursorRow + 1),
+           static_cast<int16_t>(20 * cursorColumn + 19), static_cast<int16_t>(20 * cursorRow + 19), 15);
+}
+
+void DrawCursorCell() { DrawTile(CellX(cursorCell), CellY(cursorCell), levelMap[static_cast<size_t>(cursorCell)]); }
+
+void DrawSelectedTileLabel() {
+  DrawText(kTileLabels[static_cast<size_t>(selectedTile)], "cm9000", 30, 468, 0, 120);
+}
+
+void MoveCursor(int16_t columnStep, int16_t rowStep) {
+  DrawCursorCell();
+  cursorColumn = static_cast<int16_t>(cursorColumn + columnStep);
+  cursorRow = static_cast<int16_t>(cursorRow + rowStep);
+  cursorCell = static_cast<int16_t>(cursorCell + columnStep + 32 * rowStep);
+  DrawCursor();
+}
+
+void PlaceSelectedTile() {
+  if (IsStartCode(selectedTile)) {
+    // Only one start cell: every other one goes, the one under the cursor too.
+    for (int i = 1; i <= kBoardCells; ++i) {
+      if (IsStartCode(levelMap[static_cast<size_t>(i)])) {
+        levelMap[static_cast<size_t>(i)] = Empty;
+        DrawTile(CellX(i), CellY(i), Empty);
+      }
+    }
+  }
+  levelMap[static_cast<size_t>(cursorCell)] = selectedTile;
+  DrawCursorCell();
+  DrawCursor();
+}
+
+void ChangeSelectedTile(int16_t step) {
+  const auto next = static_cast<int16_t>(selectedTile + step);
+  if (next < 0 || next > 15) return;
+  selectedTile = next;
+  DrawTile(0, 460, selectedTile);
+  DrawBox3D(30, 468, 290, 479, 0, 0, 0);
+  DrawSelectedTileLabel();
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+// After the save notice: the board cells and the cursor the box stood on.
+void RestoreUnderBox() {
+  DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 0, 0, 0);
+  for (int row = kBoxTop / 20; row <= kBoxBottom / 20; ++row) {
+    for (int column = kBoxLeft / 20; column <= kBoxRight / 20; ++column) {
+      const int cell = 1 + column + kBoardColumns * row;
+      DrawTile(CellX(cell), CellY(cell), levelMap[static_cast<size_t>(cell)]);
+    }
+  }
+  DrawCursor();
+}
+
+enum class SaveOutcome { Saved, Abandoned, Failed };
+
+SaveOutcome SaveLevel() {
+  DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
+  DrawText(kNamePrompt, "cm9000", 180, 220, 0, 72);
+  const std::string preset = levelName.size() >= 4 ? levelName.substr(0, levelName.size() - 4) : std::string();
+  const TextEntryResult entry = EnterText(levelNameField, preset);
+  if (entry.abandoned) return SaveOutcome::Abandoned;
+  const std::string fileName = UpperCase(entry.text) + ".QLV";
+  if (WriteLevelFile(fileName)) return SaveOutcome::Saved;
+
+  // Nothing was written: say so, and go back to the board as it was. A second
+  // try starts from the name just typed.
+  levelName = entry.text + ".QLV";
+  DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
+  DrawText(kCannotSave, "cm9000", 180, 220, 0, 72);
+  while (WaitKey() != keys::Enter) {
+  }
+  RestoreUnderBox();
+  return SaveOutcome::Failed;
+}
+
+// Reads the chosen file into the board; false, with the board and the file
+// untouched, when it is no level file.
+bool LoadLevel() {
+  const auto length = FileLength(levelName);
+  if (!length || *length < static_cast<uint64_t>(kBoardCells)) {
+    CurrentHost().PrintLine(levelName + ": not a level file (fewer than 704 bytes)");
+    return false;
+  }
+  if (!ReadLevelFile(levelName, gameState.facing)) {
+    CurrentHost().PrintLine(levelName + ": cannot read the level file");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+Screen RunLevelEditor() {
+  levelName.clear();
+  int16_t count = 25;
+  SelectFile(levelName, count, 180, 150, "QLV");
+  DrawBox3D(0, 0, 639, 479, 0, 0, 0);
+  if (!levelName.empty()) {
+    if (!LoadLevel()) return Screen::MenuTop;
+    DrawBoard();
+  }
+
+  cursorColumn = 0;
+  cursorRow = 0;
+  cursorCell = 1;
+  selectedTile = Moveable1x;
+  DrawText(kHelpLine, "cm9000", 300, 468, 0, 24);
+  DrawTile(0, 460, selectedTile);
+  DrawSelectedTileLabel();
+  DrawCursor();
+
+  for (;;) {
+    const KeyCode key = WaitKey();
+    if (key == keys::Up) {
+      if (cursorRow > 0) MoveCursor(0, -1);
+    } else if (key == keys::Down) {
+      if (cursorRow < kBoardRows - 1) MoveCursor(0, 1);
+    } else if (key == keys::Left) {
+      if (cursorColumn > 0) MoveCursor(-1, 0);
+    } else if (key == keys::Right) {
+      if (cursorColumn < kBoardColumns - 1) MoveCursor(1, 0);
+    } else if (key == keys::Enter) {
+      PlaceSelectedTile();
+    } else if (key == "+") {
+      ChangeSelectedTile(1);
+    } else if (key == "-") {
+      ChangeSelectedTile(-1);
+    } else if (key == keys::Esc) {
+      return Screen::MenuTop;
+    } else if (key == keys::F1) {
+      if (SaveLevel() != SaveOutcome::Failed) return Screen::MenuTop;
+    }
+  }
+}
