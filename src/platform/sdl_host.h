@@ -1,16 +1,64 @@
-// The window backend (SDL2).
+// The window backend (SDL2): the 640 x 480 screen in a resizable window,
+// keys from the window's events, the local clock.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <deque>
+
 #include "platform/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 class SdlHost : public Host {
  public:
   SdlHost();
   ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void PrintLine(const std::string& line) override;
   bool PollKey(KeyCode& key) override;
   double RawClock() override;
   DateTime Now() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Takes every pending window event.
+  void PumpEvents();
+  // Waits up to `milliseconds` for one event and takes it (and the rest).
+  void WaitForEvent(int milliseconds);
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_Event& event);
+  // Shows display memory when it changed or the window needs it, at most
+  // once per display refresh.
+  void PresentIfDue();
+  void Present();
+  bool CreateTexture();
+  void ToggleFullscreen();
+  bool WindowHidden() const;
+
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+
+  std::deque<KeyCode> keys_;
+  // The key just queued from a key press stands for the text it makes too.
+  bool swallowText_ = false;
+  bool closeRequested_ = false;
+
+  uint64_t shownGeneration_ = 0;
+  bool repaint_ = true;
+  Clock::time_point lastPresent_{};
+  Clock::duration frameInterval_ = std::chrono::microseconds(16667);
+
+  int windowedWidth_ = 0, windowedHeight_ = 0;
+  int64_t lastTick_ = -1;
 };

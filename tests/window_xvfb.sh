@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# The game in a real window on a virtual X server: the menu must show exactly
+# what the headless runner draws, the keys must reach the game (and Alt+Enter,
+# F11 must not), and "Exit Game" as well as closing the window end the program
+# with status 0.
+#
+# Usage: bash tests/window_xvfb.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+source_dir=$(cd "${2:?source directory}" && pwd)
+game="$build/quarlen"
+runner="$build/quarlen-script"
+python=/usr/bin/python3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tools_present() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null &&
+    command -v convert >/dev/null && [ -x "$python" ] && "$python" -c "import Xlib" 2>/dev/null
+}
+if ! tools_present; then
+  echo "Installing what the window test needs ..."
+  "$source_dir/scripts/install-deps.sh" || echo "could not install the test's packages" >&2
+fi
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: no X server can be started here (Xvfb is not installed and could not be installed)"
+  exit 0
+fi
+tools_present || fail "xdotool, xwd, ImageMagick's convert or python3-xlib is missing"
+[ -x "$game" ] || fail "$game was not built"
+[ -x "$runner" ] || fail "$runner was not built"
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display: the server picks it and tells us its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! [ -s "$work/display" ]; then
+  echo "SKIP: no X server can be started here (Xvfb did not come up):"
+  sed 's/^/  /' "$work/xvfb.log"
+  exit 0
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
+
+# What the headless runner shows for the same start, and after Up.
+reference() {  # name, script text
+  mkdir -p "$work/ref-$1"
+  cp -r "$source_dir/data/." "$work/ref-$1/"
+  printf '%s\n' "$2" > "$work/ref-$1/script.txt"
+  (cd "$work/ref-$1" && "$runner" script.txt) || fail "quarlen-script could not draw the reference '$1'"
+  mv "$work/ref-$1/screen.tga" "$work/$1.tga"
+}
+reference menu "dump screen.tga"
+reference exit-highlighted "$(printf 'key Up\ndump screen.tga')"
+
+# Compares a screenshot of the window (PPM) with a reference dump (TGA): the
+# picture scaled by the largest whole factor that fits, centred, black around
+# it, each colour as the 6-bit palette value expanded to 8 bits.
+cat > "$work/compare.py" <<'EOF'
+import sys
+
+def read_ppm(name):
+    data = open(name, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    assert fields[0] == b"P6" and fields[3] == b"255", "not an 8-bit PPM"
+    return int(fields[1]), int(fields[2]), data[at + 1:]
+
+def read_tga(name):
+    data = open(name, "rb").read()
+    assert len(data) == 307986, "the dump is not a 640 x 480 screen"
+    palette = []
+    for i in range(256):
+        b, g, r = data[18 + 3 * i:21 + 3 * i]
+        palette.append(bytes(c | (c >> 6) for c in (r, g, b)))  # (v << 2) | (v >> 4)
+    return palette, data[18 + 768:]
+
+width, height, shot = read_ppm(sys.argv[1])
+palette, pixels = read_tga(sys.argv[2])
+scale = max(1, min(width // 640, height // 480))
+left, top = (width - 640 * scale) // 2, (height - 480 * scale) // 2
+black = b"\0\0\0"
+wrong = 0
+first = None
+for y in range(height):
+    row = shot[3 * width * y:3 * width * (y + 1)]
+    source_y = (y - top) // scale
+    if 0 <= y - top < 480 * scale:
+        line = pixels[640 * source_y:640 * (source_y + 1)]
+        picture = b"".join(palette[i] * scale for i in line)
+        expected = black * left + picture + black * (width - left - 640 * scale)
+    else:
+        expected = black * width
+    if row != expected:
+        for x in range(width):
+            if row[3 * x:3 * x + 3] != expected[3 * x:3 * x + 3]:
+                wrong += 1
+                if first is None:
+                    first = (x, y, row[3 * x:3 * x + 3].hex(), expected[3 * x:3 * x + 3].hex())
+logo = sum(1 for i in pixels[:640 * 150] if i != 0)
+items = sum(1 for y in range(180, 400) for i in pixels[640 * y + 250:640 * y + 400] if i != 0)
+print(f"{width}x{height} window, scale {scale}, {wrong} pixels differ"
+      + (f" (first at {first[0]},{first[1]}: {first[2]} instead of {first[3]})" if first else "")
+      + f"; {logo} logo pixels, {items} menu item pixels")
+sys.exit(0 if wrong == 0 and logo > 0 and items > 0 else 1)
+EOF
+
+window_id() { xdotool search --name '^Quarlen$' 2>/dev/null | head -n 1; }
+
+start_game() {  # name of the run
+  mkdir -p "$work/$1"
+  cp -r "$source_dir/data/." "$work/$1/"
+  (cd "$work/$1" && exec "$game") 2>"$work/$1.err" &
+  game_pid=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(window_id)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$work/$1.err" >&2; fail "$1: the window did not appear"; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# Waits until the window shows the reference picture.
+expect_screen() {  # reference name, run name
+  local result=""
+  for _ in $(seq 60); do
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/$2.err" >&2; fail "$2: the program ended early"; }
+    if xwd -id "$window" -silent | convert xwd:- ppm:- > "$work/shot.ppm" 2>/dev/null; then
+      result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga") && {
+        echo "$2: $1 shown ($result)"
+        return 0
+      }
+    fi
+    sleep 0.5
+  done
+  cp "$work/shot.ppm" "$build/window_xvfb-$2.ppm" 2>/dev/null
+  fail "$2: the window does not show the $1 picture: $result (screenshot kept in $build/window_xvfb-$2.ppm)"
+}
+
+expect_exit() {  # run name
+  local status
+  for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "$1: the program did not end within 10 seconds"
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || { cat "$work/$1.err" >&2; fail "$1: exit status $status instead of 0"; }
+  echo "$1: ended with status 0"
+}
+
+# Run 1: Up highlights "Exit Game"; the window's own keys leave the game
+# alone; Enter ends the program.
+start_game keys
+expect_screen menu keys
+xdotool key Up
+expect_screen exit-highlighted keys
+xdotool key alt+Return
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "keys: Alt+Enter reached the game as Enter"
+xdotool key alt+Return
+xdotool key F11
+xdotool key F11
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || fail "keys: F11 or Alt+Enter ended the program"
+expect_screen exit-highlighted keys
+xdotool key Return
+expect_exit keys
+
+# Run 2: the window manager's close request (WM_DELETE_WINDOW).
+start_game close
+expect_screen menu close
+"$python" - "$window" <<'EOF' || fail "close: could not send the close request"
+import sys
+from Xlib import X, display, protocol
+d = display.Display()
+window = d.create_resource_object("window", int(sys.argv[1]))
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+window.send_event(event, event_mask=X.NoEventMask)
+d.sync()
+EOF
+expect_exit close
+
+# Run 3: the keypad's Enter is Enter too.
+start_game keypad
+expect_screen menu keypad
+xdotool key Up
+expect_screen exit-highlighted keypad
+xdotool key KP_Enter
+expect_exit keypad
+
+echo "PASS: the window shows the menu, takes the keys and ends with status 0"
