@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The shipped level files and their sources: data/LEVEL*.QLV must be exactly
+# what tools/levels/make-levels.sh makes of levels/LEVEL*.txt, the set must use
+# every stone, and the converter must refuse a bad source without touching
+# any file.
+#
+#   bash tests/levels_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+export LC_ALL=C
+
+source="$(cd "$2" && pwd)"
+make_levels="$source/tools/levels/make-levels.sh"
+work="$(mktemp -d "${TMPDIR:-/tmp}/quarlen-levels.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# --- The shipped files are the converter's output ---------------------------
+mkdir "$work/made"
+if ! bash "$make_levels" -o "$work/made" 2>"$work/made.err"; then
+  fail "the level sources do not convert: $(cat "$work/made.err")"
+fi
+shopt -s nullglob
+sources=("$source"/levels/LEVEL*.txt)
+for src in "${sources[@]}"; do
+  name="$(basename "$src" .txt)"
+  if [[ ! -f "$source/data/$name.QLV" ]]; then
+    fail "data/$name.QLV is missing (run tools/levels/make-levels.sh)"
+  elif ! cmp -s "$work/made/$name.QLV" "$source/data/$name.QLV"; then
+    fail "data/$name.QLV differs from levels/$name.txt (run tools/levels/make-levels.sh)"
+  fi
+done
+for qlv in "$source"/data/LEVEL*.QLV; do
+  name="$(basename "$qlv" .QLV)"
+  [[ -f "$source/levels/$name.txt" ]] || fail "data/$name.QLV has no source levels/$name.txt"
+done
+
+# --- The set as a whole -------------------------------------------------------
+((${#sources[@]} >= 12)) || fail "only ${#sources[@]} levels, the game ships at least 12"
+all="$(cat "${sources[@]}")"
+for letter in . B C D E F G H I J K L M N O P; do
+  [[ "$all" == *"$letter"* ]] || fail "no level uses \"$letter\""
+done
+
+# --- The converter refuses bad sources ----------------------------------------
+good_rows() {
+  echo "K..............................G"
+  for ((r = 1; r < 22; r++)); do echo "................................"; done
+}
+
+# expect_refused NAME: converting $work/bad/NAME.txt fails, names the file, and
+# leaves the output folder as it was (an old NAME.QLV in it untouched).
+expect_refused() {
+  local name="$1" out="$work/out-$1"
+  mkdir "$out"
+  printf 'old' >"$out/$name.QLV"
+  if bash "$make_levels" -o "$out" "$work/bad/$name.txt" 2>"$out.err"; then
+    fail "$name: a bad source was accepted"
+  fi
+  grep -q "$name.txt" "$out.err" || fail "$name: the complaint does not name the file: $(cat "$out.err")"
+  [[ "$(cat "$out/$name.QLV")" == "old" ]] || fail "$name: the old level file was changed"
+  [[ "$(ls "$out" | wc -l)" == 1 ]] || fail "$name: files were written: $(ls "$out")"
+}
+
+mkdir "$work/bad"
+good_rows | head -n 21 >"$work/bad/SHORT.txt"
+{ good_rows; echo "................................"; } >"$work/bad/LONG.txt"
+good_rows | sed '5s/$/./' >"$work/bad/WIDE.txt"
+good_rows | sed '5s/.$//' >"$work/bad/NARROW.txt"
+good_rows | sed '3s/^./g/' >"$work/bad/LOWER.txt"
+good_rows | sed '3s/^./A/' >"$work/bad/LETTERA.txt"
+good_rows | sed '3s/^./ /' >"$work/bad/BLANK.txt"
+good_rows | sed '3s/^./J/' >"$work/bad/TWOSTARTS.txt"
+good_rows | sed '1s/^K/G/' >"$work/bad/NOSTART.txt"
+good_rows | sed 's/$/\r/' >"$work/bad/CRLF.txt"
+good_rows | sed '4s/^./\x00/' >"$work/bad/NUL.txt"
+for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL; do
+  expect_refused "$name"
+done
+
+# One bad source among good ones: nothing at all is written.
+mkdir "$work/mixed"
+good_rows >"$work/bad/GOOD.txt"
+if bash "$make_levels" -o "$work/mixed" "$work/bad/GOOD.txt" "$work/bad/WIDE.txt" 2>/dev/null; then
+  fail "a set with a bad source was accepted"
+fi
+[[ -z "$(ls "$work/mixed")" ]] || fail "a set with a bad source wrote files: $(ls "$work/mixed")"
+
+# A good source without a line end after its last row: 704 bytes, "." as blank.
+mkdir "$work/good"
+good_rows | head -c -1 >"$work/bad/NOEOL.txt"
+if bash "$make_levels" -o "$work/good" "$work/bad/NOEOL.txt" 2>"$work/good.err"; then
+  expected="K$(printf '%30s' '')G$(printf '%672s' '')"
+  [[ "$(wc -c <"$work/good/NOEOL.QLV")" == 704 ]] || fail "NOEOL.QLV is not 704 bytes"
+  [[ "$(cat "$work/good/NOEOL.QLV")" == "$expected" ]] || fail "NOEOL.QLV holds the wrong cells"
+else
+  fail "a source without a last line end was refused: $(cat "$work/good.err")"
+fi
+
+# The whole set must be numbered 1, 2, 3, ... without a gap.
+mkdir -p "$work/tree/tools/levels" "$work/tree/levels" "$work/tree/data"
+cp "$make_levels" "$work/tree/tools/levels/"
+good_rows >"$work/tree/levels/LEVEL1.txt"
+good_rows >"$work/tree/levels/LEVEL3.txt"
+if bash "$work/tree/tools/levels/make-levels.sh" 2>"$work/tree.err"; then
+  fail "levels 1 and 3 without 2 were accepted"
+fi
+grep -q "LEVEL2.txt" "$work/tree.err" || fail "the gap is not named: $(cat "$work/tree.err")"
+[[ -z "$(ls "$work/tree/data")" ]] || fail "a set with a gap wrote files"
+good_rows >"$work/tree/levels/LEVEL2.txt"
+bash "$work/tree/tools/levels/make-levels.sh" || fail "levels 1 to 3 were refused"
+[[ "$(ls "$work/tree/data" | tr '\n' ' ')" == "LEVEL1.QLV LEVEL2.QLV LEVEL3.QLV " ]] ||
+  fail "levels 1 to 3 made: $(ls "$work/tree/data")"
+
+if ((failures)); then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "level files and converter: all checks passed"

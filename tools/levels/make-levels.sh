@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Turns the level sources into the level files the game reads.
+#
+#   tools/levels/make-levels.sh [-o DIR] [SOURCE.txt ...]
+#
+# A source is 22 lines of 32 characters, one character a cell, row 0 first:
+# "." for an empty cell and the level-file letters "B" ... "P" for the stones
+# (see src/game/level.h). It holds exactly one start letter (I, J, K or L).
+# NAME.txt becomes DIR/NAME.QLV: the 22 lines joined, "." written as a blank,
+# 704 bytes. Without sources, every levels/LEVEL*.txt is made into data/, and
+# the numbers must run from 1 without a gap, because the game stops at the
+# first number that has no file.
+#
+# Every source is checked before anything is written: one bad source and no
+# file is touched.
+set -euo pipefail
+export LC_ALL=C
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+out=""
+sources=()
+
+usage() {
+  echo "usage: $0 [-o DIR] [SOURCE.txt ...]" >&2
+  exit 2
+}
+
+while (($#)); do
+  case "$1" in
+    -o)
+      (($# >= 2)) || usage
+      out="$2"
+      shift 2
+      ;;
+    -h | --help) usage ;;
+    --)
+      shift
+      sources+=("$@")
+      break
+      ;;
+    -*) usage ;;
+    *)
+      sources+=("$1")
+      shift
+      ;;
+  esac
+done
+
+whole_set=0
+if ((${#sources[@]} == 0)); then
+  whole_set=1
+  shopt -s nullglob
+  sources=("$root"/levels/LEVEL*.txt)
+  shopt -u nullglob
+  if ((${#sources[@]} == 0)); then
+    echo "$0: no level sources in $root/levels" >&2
+    exit 1
+  fi
+fi
+[[ -n "$out" ]] || out="$root/data"
+if [[ ! -d "$out" ]]; then
+  echo "$0: $out: no such folder" >&2
+  exit 1
+fi
+
+failed=0
+complain() {
+  echo "$1" >&2
+  failed=1
+}
+
+# Checks one source; on success leaves the 704 cells in $cells.
+check_source() {
+  local src="$1" size line number starts
+  cells=""
+  if [[ ! -f "$src" || ! -r "$src" ]]; then
+    complain "$src: cannot be read"
+    return 1
+  fi
+  if [[ "$(basename "$src")" != *.txt ]]; then
+    complain "$src: a level source is named NAME.txt"
+    return 1
+  fi
+  if grep -q $'\r' "$src"; then
+    complain "$src: carriage returns in the file (save it with plain line ends)"
+    return 1
+  fi
+  local -a lines
+  mapfile -t lines <"$src"
+  if ((${#lines[@]} != 22)); then
+    complain "$src: ${#lines[@]} lines, a level has 22"
+    return 1
+  fi
+  for number in "${!lines[@]}"; do
+    line="${lines[$number]}"
+    if ((${#line} != 32)); then
+      complain "$src: line $((number + 1)): ${#line} characters, a row has 32"
+      return 1
+    fi
+    if [[ ! "$line" =~ ^[.BCDEFGHIJKLMNOP]{32}$ ]]; then
+      complain "$src: line $((number + 1)): only \".\" and the letters B to P may stand in a level"
+      return 1
+    fi
+  done
+  # 22 rows of 32 and their line ends (the last one may be missing); anything
+  # else, a NUL byte for instance, has slipped past the line reader.
+  size=$(wc -c <"$src")
+  if ((size != 22 * 33 && size != 22 * 33 - 1)); then
+    complain "$src: $size bytes, not 22 lines of 32 characters"
+    return 1
+  fi
+  cells="$(printf '%s' "${lines[@]}")"
+  starts="${cells//[^IJKL]/}"
+  if ((${#starts} != 1)); then
+    complain "$src: ${#starts} start cells (I, J, K or L), a level has exactly one"
+    return 1
+  fi
+  return 0
+}
+
+declare -A made=()
+declare -a targets=() contents=()
+for src in "${sources[@]}"; do
+  check_source "$src" || continue
+  name="$(basename "$src" .txt)"
+  if [[ -n "${made[$name]:-}" ]]; then
+    complain "$src: a second source for $name.QLV"
+    continue
+  fi
+  made[$name]=1
+  targets+=("$out/$name.QLV")
+  contents+=("${cells//./ }")
+done
+
+if ((whole_set)); then
+  count=${#sources[@]}
+  for ((n = 1; n <= count; n++)); do
+    [[ -f "$root/levels/LEVEL$n.txt" ]] || complain "$root/levels/LEVEL$n.txt: missing, the levels must be numbered 1 to $count"
+  done
+fi
+
+if ((failed)); then
+  echo "$0: nothing written" >&2
+  exit 1
+fi
+
+# Each file is written beside its place and then moved over it, so that a
+# level file is never left half written.
+for i in "${!targets[@]}"; do
+  target="${targets[$i]}"
+  temp="$(mktemp "$target.XXXXXX")"
+  printf '%s' "${contents[$i]}" >"$temp"
+  if (($(wc -c <"$temp") != 704)); then
+    rm -f "$temp"
+    echo "$0: $target: could not be written whole" >&2
+    exit 1
+  fi
+  chmod 644 "$temp"
+  mv -f "$temp" "$target"
+done
