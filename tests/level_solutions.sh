@@ -49,7 +49,7 @@ lives_box() {
     tail -c +$((pixels_at + y * 640 + 384 + 1)) "$1" | head -c 48
   done
 }
-same() { cmp -s <("$1" "$2") <("$1" "$3"); }
+same() { [[ "$("$1" "$2" | md5sum)" == "$("$1" "$3" | md5sum)" ]]; }
 
 # --- Fixtures: a marker level and a row of life stones ----------------------
 mkdir "$work/src"
@@ -124,15 +124,18 @@ for n in "${levels[@]}"; do
   level="$source/data/LEVEL$n.QLV"
   [[ -f "$keys" ]] || { fail "$n" "no solution LEVEL$n.keys"; continue; }
   [[ -f "$level" ]] || { fail "$n" "no data/LEVEL$n.QLV"; continue; }
-  lives="$(sed -n 's/^# lives left: \([0-9][0-9]*\).*/\1/p' "$keys" | head -n 1)"
-  bonus="$(sed -n 's/^# bonus stones taken: \([0-9][0-9]*\).*/\1/p' "$keys" | head -n 1)"
+  lives="" bonus="" presses=0
+  while IFS= read -r line || [[ -n "$line" ]]; do
+    if [[ -z "$lives" && "$line" =~ ^"# lives left: "([0-9]+) ]]; then lives="${BASH_REMATCH[1]}"; fi
+    if [[ -z "$bonus" && "$line" =~ ^"# bonus stones taken: "([0-9]+) ]]; then bonus="${BASH_REMATCH[1]}"; fi
+    if [[ "$line" == "key "* ]]; then presses=$((presses + 1)); fi
+  done <"$keys"
   [[ -n "$lives" ]] || { fail "$n" "the solution has no \"# lives left:\" line"; continue; }
   bonus="${bonus:-0}"
   if ((lives < 3 || lives + bonus > 11)); then
     fail "$n" "lives left $lives (+$bonus) is outside what the test can recognise (3 to 11)"
     continue
   fi
-  presses=$(grep -c '^key ' "$keys" || true)
   if ((presses > max_keys + 1)); then
     fail "$n" "$((presses - 1)) key presses; a solution should stay under $max_keys"
     continue

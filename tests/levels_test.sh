@@ -30,7 +30,7 @@ for src in "${sources[@]}"; do
   name="$(basename "$src" .txt)"
   if [[ ! -f "$source/data/$name.QLV" ]]; then
     fail "data/$name.QLV is missing (run tools/levels/make-levels.sh)"
-  elif ! cmp -s "$work/made/$name.QLV" "$source/data/$name.QLV"; then
+  elif [[ "$(md5sum <"$work/made/$name.QLV")" != "$(md5sum <"$source/data/$name.QLV")" ]]; then
     fail "data/$name.QLV differs from levels/$name.txt (run tools/levels/make-levels.sh)"
   fi
 done
@@ -47,10 +47,20 @@ for letter in . B C D E F G H I J K L M N O P; do
 done
 
 # --- The converter refuses bad sources ----------------------------------------
+# A good source: start top left, one stone top right. Rows can be changed:
+# good_rows [ROW TEXT ...] puts TEXT (a whole row, any length) in place of
+# row ROW (1 to 22), and a final EXTRA argument pair "23 TEXT" adds a row.
 good_rows() {
-  echo "K..............................G"
-  for ((r = 1; r < 22; r++)); do echo "................................"; done
+  local -a rows=("K..............................G")
+  local r
+  for ((r = 1; r < 22; r++)); do rows+=("................................"); done
+  while (($# >= 2)); do
+    rows[$(($1 - 1))]="$2"
+    shift 2
+  done
+  printf '%s\n' "${rows[@]}"
 }
+dots=".............................."
 
 # expect_refused NAME: converting $work/bad/NAME.txt fails, names the file, and
 # leaves the output folder as it was (an old NAME.QLV in it untouched).
@@ -61,23 +71,23 @@ expect_refused() {
   if bash "$make_levels" -o "$out" "$work/bad/$name.txt" 2>"$out.err"; then
     fail "$name: a bad source was accepted"
   fi
-  grep -q "$name.txt" "$out.err" || fail "$name: the complaint does not name the file: $(cat "$out.err")"
+  [[ "$(cat "$out.err")" == *"$name.txt"* ]] || fail "$name: the complaint does not name the file: $(cat "$out.err")"
   [[ "$(cat "$out/$name.QLV")" == "old" ]] || fail "$name: the old level file was changed"
   [[ "$(ls "$out" | wc -l)" == 1 ]] || fail "$name: files were written: $(ls "$out")"
 }
 
 mkdir "$work/bad"
 good_rows | head -n 21 >"$work/bad/SHORT.txt"
-{ good_rows; echo "................................"; } >"$work/bad/LONG.txt"
-good_rows | sed '5s/$/./' >"$work/bad/WIDE.txt"
-good_rows | sed '5s/.$//' >"$work/bad/NARROW.txt"
-good_rows | sed '3s/^./g/' >"$work/bad/LOWER.txt"
-good_rows | sed '3s/^./A/' >"$work/bad/LETTERA.txt"
-good_rows | sed '3s/^./ /' >"$work/bad/BLANK.txt"
-good_rows | sed '3s/^./J/' >"$work/bad/TWOSTARTS.txt"
-good_rows | sed '1s/^K/G/' >"$work/bad/NOSTART.txt"
-good_rows | sed 's/$/\r/' >"$work/bad/CRLF.txt"
-good_rows | sed '4s/^./\x00/' >"$work/bad/NUL.txt"
+good_rows 23 "................................" >"$work/bad/LONG.txt"
+good_rows 5 "$dots..." >"$work/bad/WIDE.txt"
+good_rows 5 "$dots." >"$work/bad/NARROW.txt"
+good_rows 3 "g$dots." >"$work/bad/LOWER.txt"
+good_rows 3 "A$dots." >"$work/bad/LETTERA.txt"
+good_rows 3 " $dots." >"$work/bad/BLANK.txt"
+good_rows 3 "J$dots." >"$work/bad/TWOSTARTS.txt"
+good_rows 1 "G$dots"G >"$work/bad/NOSTART.txt"
+good_rows | while IFS= read -r row; do printf '%s\r\n' "$row"; done >"$work/bad/CRLF.txt"
+{ good_rows | head -n 3; printf '\0%s.\n' "$dots"; good_rows | tail -n 18; } >"$work/bad/NUL.txt"
 for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL; do
   expect_refused "$name"
 done
@@ -109,7 +119,7 @@ good_rows >"$work/tree/levels/LEVEL3.txt"
 if bash "$work/tree/tools/levels/make-levels.sh" 2>"$work/tree.err"; then
   fail "levels 1 and 3 without 2 were accepted"
 fi
-grep -q "LEVEL2.txt" "$work/tree.err" || fail "the gap is not named: $(cat "$work/tree.err")"
+[[ "$(cat "$work/tree.err")" == *"LEVEL2.txt"* ]] || fail "the gap is not named: $(cat "$work/tree.err")"
 [[ -z "$(ls "$work/tree/data")" ]] || fail "a set with a gap wrote files"
 good_rows >"$work/tree/levels/LEVEL2.txt"
 bash "$work/tree/tools/levels/make-levels.sh" || fail "levels 1 to 3 were refused"

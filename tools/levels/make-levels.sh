@@ -81,7 +81,11 @@ check_source() {
     complain "$src: a level source is named NAME.txt"
     return 1
   fi
-  if grep -q $'\r' "$src"; then
+  if (($(tr -d '\0' <"$src" | wc -c) != $(wc -c <"$src"))); then
+    complain "$src: NUL bytes in the file"
+    return 1
+  fi
+  if (($(tr -d '\r' <"$src" | wc -c) != $(wc -c <"$src"))); then
     complain "$src: carriage returns in the file (save it with plain line ends)"
     return 1
   fi
