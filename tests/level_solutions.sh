@@ -178,4 +178,51 @@ if ((failures)); then
   echo "$failures of ${#levels[@]} levels failed" >&2
   exit 1
 fi
+
+# --- The whole set in one game, as a player meets it -------------------------
+# Jumps and lives now carry over from level to level; the marker follows the
+# last level.
+folder="$work/all"
+new_folder "$folder"
+for n in "${levels[@]}"; do cp "$source/data/LEVEL$n.QLV" "$folder/"; done
+cp "$work/fixtures/MARKER.QLV" "$folder/LEVEL$((${#levels[@]} + 1)).QLV"
+total_lives=3 total_bonus=0
+{
+  printf 'key Enter\nwait 1\n'
+  for n in "${levels[@]}"; do
+    keys="$source/levels/LEVEL$n.keys"
+    skipping=1
+    while IFS= read -r line || [[ -n "$line" ]]; do
+      if [[ "$line" =~ ^"# lives left: "([0-9]+) ]]; then total_lives=$((total_lives + BASH_REMATCH[1] - 3)); fi
+      if [[ "$line" =~ ^"# bonus stones taken: "([0-9]+) ]]; then total_bonus=$((total_bonus + BASH_REMATCH[1])); fi
+      [[ -z "$line" || "$line" == "#"* ]] && continue
+      # Each solution starts the game from the menu; here only the first does.
+      if ((skipping == 1)) && [[ "$line" == "key Enter" ]]; then skipping=2; continue; fi
+      if ((skipping == 2)) && [[ "$line" == "wait "* ]]; then skipping=0; continue; fi
+      skipping=0
+      echo "$line"
+    done <"$keys"
+    printf 'wait 1\n'
+  done
+  printf 'dump end.tga\n'
+} >"$folder/script.txt"
+status=0
+(cd "$folder" && run_script "$folder") || status=$?
+if ((status != 0)) || [[ ! -f "$folder/end.tga" ]]; then
+  echo "the whole set: quarlen-script ended with status $status: $(tr '\n' ' ' <"$folder/out.txt")" >&2
+  exit 1
+fi
+if ! same board "$folder/end.tga" "$work/marker/marker.tga"; then
+  echo "the whole set in one game does not reach the level after the last" >&2
+  exit 1
+fi
+matched=""
+for ((i = total_lives; i <= total_lives + total_bonus && i <= 11; i++)); do
+  if same lives_box "$folder/end.tga" "$work/lives/lives$i.tga"; then matched=$i; fi
+done
+if [[ -z "$matched" ]]; then
+  echo "the whole set in one game: the Lifes value is not $total_lives to $((total_lives + total_bonus))" >&2
+  exit 1
+fi
+echo "the whole set in one game: cleared, $matched lives"
 echo "all ${#levels[@]} solutions clear their levels"
