@@ -71,6 +71,8 @@ struct EntryCase {
   bool abandoned;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
 const KeyCode kDelete{'\0', 'S'};
 KeyCode K(char c) { return KeyCode(1, c); }
 constexpr Shown kNothing{-1, 0};

@@ -212,6 +212,8 @@ struct WriteFailure {
   void (*undo)();
 };
 
+void PrintTo(const WriteFailure& f, std::ostream* out) { *out << f.name; }
+
 class HighscoreWriteFailure : public HighscoreFile, public ::testing::WithParamInterface<WriteFailure> {};
 
 TEST_P(HighscoreWriteFailure, OldFileStaysAndOneLineIsPrinted) {
