@@ -52,7 +52,9 @@ int16_t timeBoxDrawnLeft = 616;
 // right-aligned to the screen's edge and its box grows to the left.
 void ShowTime(int32_t colour) {
   const int32_t remaining = gameState.timeLimit - gameState.elapsed;
-  const std::string text = remaining < 0 ? NumberText(remaining) : " " + NumberText(remaining);
+  std::string text;
+  if (remaining >= 0) text.push_back(' ');
+  text += NumberText(remaining);
   const auto width = static_cast<int16_t>(8 * text.size());
   int16_t x = 608;
   int16_t boxLeft = 616;
