@@ -301,6 +301,7 @@ struct NameCase {
   const char* typed;
   const char* file;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.file; }
 
 class EditorNames : public Editor, public ::testing::WithParamInterface<NameCase> {};
 
@@ -313,14 +314,21 @@ TEST_P(EditorNames, TypedNameCannotLeaveTheFolder) {
   EXPECT_EQ(ReadFile(GetParam().file).size(), 704u);
 }
 
+std::string RefusedCaseName(const ::testing::TestParamInfo<NameCase>& info) {
+  static const char* const names[] = {"Slash", "Backslash", "ColonStarQuestion", "AnglesBarQuote"};
+  return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Refused, EditorNames,
                          ::testing::Values(NameCase{"sub/x", "SUBX.QLV"}, NameCase{"..\\up", "..UP.QLV"},
-                                           NameCase{"a:b*c?", "ABC.QLV"}, NameCase{"<d>|\"e", "DE.QLV"}));
+                                           NameCase{"a:b*c?", "ABC.QLV"}, NameCase{"<d>|\"e", "DE.QLV"}),
+                         RefusedCaseName);
 
 // Makes saving SAVE.QLV impossible: a read-only folder, or, where folder
 // permissions do not stop this process (running as root), a directory named
 // like the file.
 enum class Obstacle { ReadOnlyFolder, DirectoryInTheWay };
+void PrintTo(Obstacle o, std::ostream* os) { *os << (o == Obstacle::ReadOnlyFolder ? "read-only folder" : "directory"); }
 
 class EditorSaveFailure : public Editor, public ::testing::WithParamInterface<Obstacle> {
  protected:
