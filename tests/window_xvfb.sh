@@ -34,6 +34,7 @@ tools_present || fail "xdotool, xwd, ImageMagick's convert or python3-xlib is mi
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+window=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -132,31 +133,27 @@ print(f"{width}x{height} window, scale {scale}, {wrong} pixels differ"
 sys.exit(0 if wrong == 0 and logo > 0 and items > 0 else 1)
 EOF
 
-window_id() { xdotool search --name '^Quarlen$' 2>/dev/null | head -n 1; }
+# SDL may replace its first window when it sets up the renderer, so the
+# window is looked up afresh whenever it is needed.
+window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1; }
 
 start_game() {  # name of the run
   mkdir -p "$work/$1"
   cp -r "$source_dir/data/." "$work/$1/"
   (cd "$work/$1" && exec "$game") 2>"$work/$1.err" &
   game_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(window_id)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { cat "$work/$1.err" >&2; fail "$1: the window did not appear"; }
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
 # Waits until the window shows the reference picture.
 expect_screen() {  # reference name, run name
   local result=""
-  for _ in $(seq 60); do
+  for _ in $(seq 80); do
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/$2.err" >&2; fail "$2: the program ended early"; }
-    if xwd -id "$window" -silent | convert xwd:- ppm:- > "$work/shot.ppm" 2>/dev/null; then
-      result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga") && {
+    window=$(window_id)
+    if [ -n "$window" ] && xwd -id "$window" -silent 2>/dev/null | convert xwd:- ppm:- > "$work/shot.ppm" 2>/dev/null
+    then
+      result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga") &&
+        xdotool windowfocus "$window" 2>/dev/null && {
         echo "$2: $1 shown ($result)"
         return 0
       }

@@ -23,8 +23,13 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-constexpr int kPollWaitMs = 2;   // a poll that finds nothing waits this long for an event
-constexpr int kClockWaitMs = 1;  // a clock read within the same timer tick waits this long
+// A poll that finds no key waits this long for an event (it returns as soon as
+// one comes). Every wake-up costs a round of the window system's event
+// handling; at 2 ms that alone kept an idle program above 2 % of a core.
+constexpr int kPollWaitMs = 10;
+// A clock read within the same timer tick waits this long, unless the
+// program has just waited anyway.
+constexpr int kClockWaitMs = 1;
 
 // The PC scan-code character of an extended key, or 0 for keys the game never sees.
 char ScanCode(SDL_Keycode sym, bool numLock) {
@@ -164,13 +169,18 @@ bool SdlHost::PollKey(KeyCode& key) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollWaitMs));
     return false;
   }
-  PumpEvents();
-  if (closeRequested_) EndProgram(0);
-  PresentIfDue();
   if (keys_.empty()) {
-    WaitForEvent(kPollWaitMs);
-    if (closeRequested_) EndProgram(0);
+    PresentIfDue();
+    // Returns at once when events are pending, or with the first one to come;
+    // a picture that waits for its turn is not held back by the wait.
+    int wait = kPollWaitMs;
+    if (PresentPending()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (Clock::now() - lastPresent_));
+      wait = static_cast<int>(std::clamp<int64_t>(left.count(), 1, kPollWaitMs));
+    }
+    WaitForEvent(wait);
   }
+  if (closeRequested_) EndProgram(0);
   if (keys_.empty()) return false;
   key = std::move(keys_.front());
   keys_.pop_front();
@@ -178,13 +188,11 @@ bool SdlHost::PollKey(KeyCode& key) {
 }
 
 double SdlHost::RawClock() {
-  if (window_ != nullptr) {
-    PumpEvents();
-    PresentIfDue();
-  }
+  // Events are taken in by the waits; a clock read only shows the picture.
+  if (window_ != nullptr) PresentIfDue();
   double seconds = LocalSecondsOfDay();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
-  if (window_ != nullptr && tick == lastTick_) {
+  if (window_ != nullptr && tick == lastTick_ && Clock::now() - lastWaitEnd_ >= std::chrono::milliseconds(1)) {
     // Loops that watch the clock would otherwise spin a core between ticks.
     WaitForEvent(kClockWaitMs);
     seconds = LocalSecondsOfDay();
@@ -202,17 +210,19 @@ DateTime SdlHost::Now() {
                   local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
 }
 
-void SdlHost::PumpEvents() {
+void SdlHost::TakeQueuedEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) HandleEvent(event);
 }
 
 void SdlHost::WaitForEvent(int milliseconds) {
+  // SDL takes in what the window system has before it waits.
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
     HandleEvent(event);
-    PumpEvents();
+    TakeQueuedEvents();
   }
+  lastWaitEnd_ = Clock::now();
 }
 
 void SdlHost::HandleEvent(const SDL_Event& event) {
@@ -329,10 +339,13 @@ bool SdlHost::WindowHidden() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
-void SdlHost::PresentIfDue() {
-  if (window_ == nullptr || (videoCard.generation == shownGeneration_ && !repaint_)) return;
+bool SdlHost::PresentPending() const {
   // A window nobody can see is not drawn; it gets its picture when it shows again.
-  if (WindowHidden()) return;
+  return window_ != nullptr && (videoCard.generation != shownGeneration_ || repaint_) && !WindowHidden();
+}
+
+void SdlHost::PresentIfDue() {
+  if (!PresentPending()) return;
   const Clock::time_point now = Clock::now();
   if (now - lastPresent_ < frameInterval_) return;
   lastPresent_ = now;

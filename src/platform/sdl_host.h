@@ -30,8 +30,8 @@ class SdlHost : public Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Takes every pending window event.
-  void PumpEvents();
+  // Takes the events SDL has queued already.
+  void TakeQueuedEvents();
   // Waits up to `milliseconds` for one event and takes it (and the rest).
   void WaitForEvent(int milliseconds);
   void HandleEvent(const SDL_Event& event);
@@ -39,6 +39,7 @@ class SdlHost : public Host {
   // Shows display memory when it changed or the window needs it, at most
   // once per display refresh.
   void PresentIfDue();
+  bool PresentPending() const;
   void Present();
   bool CreateTexture();
   void ToggleFullscreen();
@@ -60,5 +61,6 @@ class SdlHost : public Host {
   Clock::duration frameInterval_ = std::chrono::microseconds(16667);
 
   int windowedWidth_ = 0, windowedHeight_ = 0;
+  Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
 };
