@@ -126,7 +126,31 @@ TEST(Menu, HighlightWrapsBothWaysAndOtherKeysChangeNothing) {
   EXPECT_EQ(menuSelection, 2);
 }
 
-TEST(Menu, KeysTypedTogetherMoveTheHighlightByOne) {
+// Types two more Downs while the menu redraws after the first one.
+class FastTypistHost : public ScriptHost {
+ public:
+  bool PollKey(KeyCode& key) override {
+    const bool got = ScriptHost::PollKey(key);
+    if (got && key == keys::Down && !typedMore_) {
+      typedMore_ = true;
+      QueueKey(keys::Down);
+      QueueKey(keys::Down);
+    }
+    return got;
+  }
+
+ private:
+  bool typedMore_ = false;
+};
+
+TEST(Menu, KeysTypedWhileItemsAreDrawnAreDiscarded) {
+  ScratchDir dir;
+  FastTypistHost host;
+  EXPECT_EQ(RunWithKeys(host, {keys::Down}), 0);
+  EXPECT_EQ(menuSelection, 1);
+}
+
+TEST(Menu, ScriptKeysOnOneLineAreTypedOneAtATime) {
   ScratchDir dir;
   ScriptHost host;
   ScriptHost::Command c{};
@@ -135,7 +159,7 @@ TEST(Menu, KeysTypedTogetherMoveTheHighlightByOne) {
   host.AddCommand(c);
   host.echoToStderr(false);
   EXPECT_EQ(RunProgram(host), 0);
-  EXPECT_EQ(menuSelection, 1);
+  EXPECT_EQ(menuSelection, 3);
 }
 
 TEST(Menu, ShowsTheLogoAndHighlightsStartGame) {

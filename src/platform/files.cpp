@@ -13,12 +13,28 @@
 namespace fs = std::filesystem;
 
 std::optional<Bytes> ReadWholeFile(const std::string& name) {
-  std::error_code ec;
-  if (!fs::is_regular_file(name, ec)) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  Bytes content;
+  content.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  bool ok = true;
+  for (;;) {
+    if (done == content.size()) content.resize(content.size() + 4096);  // the file grew
+    const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  content.resize(done);
   return content;
 }
 

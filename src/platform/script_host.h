@@ -11,8 +11,9 @@
 //   clock HH:MM:SS[.CC]   set the virtual time of day
 //   date DD.MM.YYYY       set the virtual date
 // A command is carried out only when the program waits for a key (two polls in
-// a row without one). After the last command the program is ended with status
-// 0 the next time it waits for a key.
+// a row without one); the keys of one `key` or `type` line are typed one per
+// such wait. After the last command the program is ended with status 0 the
+// next time it waits for a key.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class ScriptHost : public Host {
   // The key a script name stands for, if any.
   static std::optional<KeyCode> KeyByName(const std::string& name);
 
-  // For tests driving the program directly.
+  // For tests driving the program directly: keys put straight into the
+  // keyboard buffer, as if typed all at once.
   void QueueKey(const KeyCode& key) { queue_.push_back(key); }
   void QueueText(const std::string& text);
   void AddCommand(Command command) { commands_.push_back(std::move(command)); }
@@ -60,7 +62,8 @@ class ScriptHost : public Host {
  private:
   void RunCommands();
 
-  std::deque<KeyCode> queue_;
+  std::deque<KeyCode> queue_;       // the keyboard buffer
+  std::deque<KeyCode> scriptKeys_;  // keys of the script not yet typed
   std::deque<Command> commands_;
   std::vector<std::string> printed_;
   int64_t nowMs_ = 12 * 3600 * 1000;  // time of day
