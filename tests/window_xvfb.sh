@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tools_present() {
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwd >/dev/null &&
-    command -v convert >/dev/null && [ -x "$python" ] && "$python" -c "import Xlib" 2>/dev/null
+    command -v convert >/dev/null && command -v openbox >/dev/null && [ -x "$python" ] && "$python" -c "import Xlib" 2>/dev/null
 }
 if ! tools_present; then
   echo "Installing what the window test needs ..."
@@ -27,16 +27,18 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: no X server can be started here (Xvfb is not installed and could not be installed)"
   exit 0
 fi
-tools_present || fail "xdotool, xwd, ImageMagick's convert or python3-xlib is missing"
+tools_present || fail "xdotool, xwd, ImageMagick's convert, openbox or python3-xlib is missing"
 [ -x "$game" ] || fail "$game was not built"
 [ -x "$runner" ] || fail "$runner was not built"
 
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+wm_pid=""
 window=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -221,5 +223,57 @@ xdotool key Up
 expect_screen exit-highlighted keypad
 xdotool key KP_Enter
 expect_exit keypad
+
+# Run 4: with a window manager, whose frame makes twice the size too big for
+# the 1280 x 1024 desktop, the window has the next smaller whole factor; Alt+Enter
+# and F11 switch to the desktop's resolution and back to the window size it
+# had; the picture stays centred.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+start_game fullscreen
+expect_screen menu fullscreen
+window_size() { xwininfo -id "$(window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+expect_size() {  # size, what
+  local size=""
+  for _ in $(seq 50); do
+    size=$(window_size)
+    [ "$size" = "$1" ] && { echo "fullscreen: $2: $size"; return 0; }
+    sleep 0.1
+  done
+  fail "fullscreen: $2: the window is $size instead of $1"
+}
+expect_size 640x480 "framed window"
+expect_screen menu fullscreen
+xdotool key alt+Return
+expect_size 1280x1024 "Alt+Enter"
+expect_screen menu fullscreen
+xdotool key F11
+expect_size 640x480 "F11"
+expect_screen menu fullscreen
+xdotool key F11
+expect_size 1280x1024 "F11"
+xdotool key alt+KP_Enter
+expect_size 640x480 "Alt+keypad Enter"
+xdotool key Up
+expect_screen exit-highlighted fullscreen
+xdotool key Return
+expect_exit fullscreen
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null
+wm_pid=""
+
+# Without any display the program says so and ends, instead of running unseen.
+if ! [ -e /dev/dri ]; then
+  mkdir -p "$work/nodisplay"
+  cp -r "$source_dir/data/." "$work/nodisplay/"
+  status=0
+  (cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
+    timeout 30 "$game") 2>"$work/nodisplay.err" || status=$?
+  grep -qx "SetVbeMode returned an error" "$work/nodisplay.err" ||
+    { cat "$work/nodisplay.err" >&2; fail "no display: the start-up message is missing"; }
+  [ "$status" -eq 1 ] || fail "no display: exit status $status instead of 1"
+  echo "no display: \"SetVbeMode returned an error\", status 1"
+fi
 
 echo "PASS: the window shows the menu, takes the keys and ends with status 0"

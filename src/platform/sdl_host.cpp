@@ -110,6 +110,17 @@ bool SdlHost::OpenDisplay() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     videoStarted_ = true;
+    // Without any display SDL falls back to drivers that show nothing and
+    // deliver no keys: the program would wait unseen for ever. Only someone
+    // who asks for them by name gets them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible =
+        driver != nullptr && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      videoStarted_ = false;
+      return false;
+    }
   }
   int scale = 1;
   SDL_Rect usable{};
@@ -127,6 +138,11 @@ bool SdlHost::OpenDisplay() {
     CloseDisplay();
     return false;
   }
+  // The frame the window manager puts around the window has to fit as well;
+  // its size is known only once the window manager has framed the window.
+  usable_ = {usable.x, usable.y, usable.w, usable.h};
+  fitScale_ = scale;
+  fitUntil_ = scale > 1 ? Clock::now() + std::chrono::seconds(2) : Clock::time_point{};
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   const int hz = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
@@ -223,6 +239,7 @@ void SdlHost::WaitForEvent(int milliseconds) {
     TakeQueuedEvents();
   }
   lastWaitEnd_ = Clock::now();
+  if (fitScale_ > 1) FitFrameOnDesktop();
 }
 
 void SdlHost::HandleEvent(const SDL_Event& event) {
@@ -319,6 +336,29 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
     return;
   }
   if (const char scan = ScanCode(sym, (mod & KMOD_NUM) != 0); scan != 0) keys_.push_back(KeyCode{'\0', scan});
+}
+
+void SdlHost::FitFrameOnDesktop() {
+  if (Clock::now() > fitUntil_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) {
+    fitScale_ = 0;
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    fitScale_ = 0;  // this system cannot tell
+    return;
+  }
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return;  // not framed yet
+  int scale = fitScale_;
+  while (scale > 1 && (kScreenWidth * scale + left + right > usable_.w ||
+                       kScreenHeight * scale + top + bottom > usable_.h))
+    --scale;
+  if (scale != fitScale_) {
+    SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    repaint_ = true;
+  }
+  fitScale_ = 0;
 }
 
 void SdlHost::ToggleFullscreen() {

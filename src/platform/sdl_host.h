@@ -43,6 +43,8 @@ class SdlHost : public Host {
   void Present();
   bool CreateTexture();
   void ToggleFullscreen();
+  // Makes the first window smaller by whole steps when its frame does not fit.
+  void FitFrameOnDesktop();
   bool WindowHidden() const;
 
   bool videoStarted_ = false;
@@ -61,6 +63,11 @@ class SdlHost : public Host {
   Clock::duration frameInterval_ = std::chrono::microseconds(16667);
 
   int windowedWidth_ = 0, windowedHeight_ = 0;
+  struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+  } usable_;
+  int fitScale_ = 0;  // the first window's scale while its frame is awaited
+  Clock::time_point fitUntil_{};
   Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
 };
