@@ -131,10 +131,15 @@ bool SdlHost::OpenDisplay() {
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // No vsync: the program draws as it goes, presenting must never hold it up.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // Without a graphics card that works, SDL's own software renderer.
+    for (const Uint32 kind : {SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE}) {
+      renderer_ = SDL_CreateRenderer(window_, -1, kind);
+      if (renderer_ != nullptr && CreateTexture()) break;
+      if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
-  if (window_ == nullptr || renderer_ == nullptr || !CreateTexture()) {
+  if (window_ == nullptr || renderer_ == nullptr) {
     CloseDisplay();
     return false;
   }
