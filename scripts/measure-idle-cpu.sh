@@ -39,9 +39,21 @@ work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null || true
+  local pid
+  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for _ in $(seq 30); do
+    alive=""
+    for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+      kill -0 "$pid" 2>/dev/null && alive=1
+    done
+    [ -z "$alive" ] && break
+    sleep 0.1
+  done
+  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+    kill -9 "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -56,6 +68,10 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 mkdir "$work/data"
 cp -r data/. "$work/data/"

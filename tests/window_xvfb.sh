@@ -37,10 +37,21 @@ game_pid=""
 wm_pid=""
 window=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  local pid
+  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for _ in $(seq 30); do
+    alive=""
+    for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+      kill -0 "$pid" 2>/dev/null && alive=1
+    done
+    [ -z "$alive" ] && break
+    sleep 0.1
+  done
+  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
+    kill -9 "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,6 +72,16 @@ fi
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset WAYLAND_DISPLAY
 export SDL_VIDEODRIVER=x11
+server_ready=""
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && { server_ready=1; break; }
+  sleep 0.1
+done
+if [ -z "$server_ready" ]; then
+  echo "SKIP: no X server can be started here (Xvfb on $DISPLAY takes no clients):"
+  sed 's/^/  /' "$work/xvfb.log"
+  exit 0
+fi
 
 # What the headless runner shows for the same start, and after Up.
 reference() {  # name, script text
