@@ -348,6 +348,10 @@ class EditorSaveFailure : public Editor, public ::testing::WithParamInterface<Ob
 TEST_P(EditorSaveFailure, NoticeThenBackToTheBoardAsItWas) {
   BlockTheSave();
   const auto before = FolderContents();
+  // A cell left in memory under the box, never uncovered by the cursor: the
+  // notice must not bring it to light.
+  const int hidden = 1 + 14 + 32 * 10;
+  levelMap[static_cast<size_t>(hidden)] = NotMoveable;
   // A stone and the cursor under the prompt box, tile 7 selected, F1, "save":
   // the notice. "x" is ignored, Enter goes back to the board; a stone is
   // placed, and a second F1 (the obstacle gone by then) saves under "save".
@@ -401,7 +405,7 @@ TEST_P(EditorSaveFailure, NoticeThenBackToTheBoardAsItWas) {
   // The retry started from the name typed before and saved the whole board.
   const std::string saved = Text(ReadFile("SAVE.QLV"));
   ASSERT_EQ(saved.size(), 704u);
-  EXPECT_EQ(saved, LevelText(' ', {{1 + 10 + 32 * 11, 'G'}, {1 + 11 + 32 * 11, 'H'}}));
+  EXPECT_EQ(saved, LevelText(' ', {{1 + 10 + 32 * 11, 'G'}, {1 + 11 + 32 * 11, 'H'}, {hidden, 'E'}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, EditorSaveFailure,

@@ -1,13 +1,16 @@
 // The level editor: choose a level file or start a new level, place tiles on
 // the shared board with the cursor, save it under a typed name.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/file_selector.h"
 #include "frame/program.h"
 #include "game/level.h"
 #include "game/state.h"
+#include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/tiles.h"
@@ -106,24 +109,46 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-// After the save notice: the board cells and the cursor the box stood on.
-void RestoreUnderBox() {
-  DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 0, 0, 0);
-  for (int row = kBoxTop / 20; row <= kBoxBottom / 20; ++row) {
-    for (int column = kBoxLeft / 20; column <= kBoxRight / 20; ++column) {
-      const int cell = 1 + column + kBoardColumns * row;
-      DrawTile(CellX(cell), CellY(cell), levelMap[static_cast<size_t>(cell)]);
+// The screen rows under the name prompt, kept while it stands so that a failed
+// save can put back exactly what was shown (cells of a new level that the
+// cursor has not uncovered stay hidden).
+struct SavedRows {
+  int16_t top = 0, bottom = -1;
+  std::vector<int32_t> pixels;
+};
+
+SavedRows SaveRows(int16_t top, int16_t bottom) {
+  SavedRows saved{top, bottom, {}};
+  saved.pixels.reserve(static_cast<size_t>(bottom - top + 1) * 640);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      int32_t colour = 0;
+      GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
+      saved.pixels.push_back(colour);
     }
   }
-  DrawCursor();
+  return saved;
+}
+
+void RestoreRows(const SavedRows& saved) {
+  size_t k = 0;
+  for (int y = saved.top; y <= saved.bottom; ++y) {
+    for (int x = 0; x < 640; ++x) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), saved.pixels[k++]);
+  }
 }
 
 enum class SaveOutcome { Saved, Abandoned, Failed };
 
 SaveOutcome SaveLevel() {
+  const std::string preset = levelName.size() >= 4 ? levelName.substr(0, levelName.size() - 4) : std::string();
+  // The entry box grows 8 pixels a character from x = 290 and runs on into
+  // the next rows past x = 639; keep every row it can reach.
+  const size_t longest = std::max(preset.size(), static_cast<size_t>(levelNameField.maxLength));
+  const size_t reach = 290 + 8 * (longest + 3);
+  const auto lastRow = static_cast<int16_t>(std::min<size_t>(479, kBoxBottom + reach / 640 + 1));
+  const SavedRows underPrompt = SaveRows(kBoxTop, lastRow);
   DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
   DrawText(kNamePrompt, "cm9000", 180, 220, 0, 72);
-  const std::string preset = levelName.size() >= 4 ? levelName.substr(0, levelName.size() - 4) : std::string();
   const TextEntryResult entry = EnterText(levelNameField, preset);
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
@@ -136,7 +161,7 @@ SaveOutcome SaveLevel() {
   DrawText(kCannotSave, "cm9000", 180, 220, 0, 72);
   while (WaitKey() != keys::Enter) {
   }
-  RestoreUnderBox();
+  RestoreRows(underPrompt);
   return SaveOutcome::Failed;
 }
 
