@@ -25,8 +25,10 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 // A poll that finds no key waits this long for an event (it returns as soon as
 // one comes). Every wake-up costs a round of the window system's event
-// handling; at 2 ms that alone kept an idle program above 2 % of a core.
-constexpr int kPollWaitMs = 10;
+// handling; at 2 ms that alone kept an idle program above 2 % of a core. A
+// key wakes the wait at once, and the clock the game watches moves only every
+// timer tick (55 ms), so a wait a little shorter than a tick loses nothing.
+constexpr int kPollWaitMs = 40;
 // A clock read within the same timer tick waits this long, unless the
 // program has just waited anyway.
 constexpr int kClockWaitMs = 1;
