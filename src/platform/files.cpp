@@ -53,7 +53,10 @@ bool FileExists(const std::string& name) {
 
 bool ReplaceFile(const std::string& name, const Bytes& content) {
   std::error_code ec;
-  if (fs::exists(name, ec) && !fs::is_regular_file(name, ec)) return false;
+  if (fs::exists(name, ec)) {
+    // A folder in the way, or a file its owner made read-only, is not replaced.
+    if (!fs::is_regular_file(name, ec) || ::access(name.c_str(), W_OK) != 0) return false;
+  }
   std::random_device seed;
   const std::string temp = "." + name + "." + std::to_string(seed() % 1000000u) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -1,0 +1,52 @@
+// Replacing a file in one step: the old content survives every failure.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(ReplaceFile, WritesNewAndExistingFilesAndLeavesNoTemporaryFile) {
+  ScratchDir dir(false);
+  EXPECT_TRUE(ReplaceFile("a.bin", Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFile("a.bin"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(ReplaceFile("a.bin", Bytes{9}));
+  EXPECT_EQ(ReadFile("a.bin"), (std::vector<uint8_t>{9}));
+  EXPECT_EQ(ListCurrentDirectory(), std::vector<std::string>{"a.bin"});
+}
+
+TEST(ReplaceFile, AFolderInTheWayIsLeftAlone) {
+  ScratchDir dir(false);
+  std::filesystem::create_directory("a.bin");
+  EXPECT_FALSE(ReplaceFile("a.bin", Bytes{1}));
+  EXPECT_TRUE(std::filesystem::is_directory("a.bin"));
+  EXPECT_TRUE(ListCurrentDirectory().empty());
+}
+
+TEST(ReplaceFile, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; run as another user to see this";
+  ScratchDir dir(false);
+  WriteFile("a.bin", std::vector<uint8_t>{7, 7});
+  ::chmod("a.bin", 0444);
+  EXPECT_FALSE(ReplaceFile("a.bin", Bytes{1}));
+  EXPECT_EQ(ReadFile("a.bin"), (std::vector<uint8_t>{7, 7}));
+}
+
+TEST(ReadWholeFile, MissingFilesAndFoldersGiveNothing) {
+  ScratchDir dir(false);
+  EXPECT_FALSE(ReadWholeFile("missing").has_value());
+  std::filesystem::create_directory("folder");
+  EXPECT_FALSE(ReadWholeFile("folder").has_value());
+  WriteFile("empty", std::string());
+  ASSERT_TRUE(ReadWholeFile("empty").has_value());
+  EXPECT_TRUE(ReadWholeFile("empty")->empty());
+}
+
+}  // namespace
