@@ -366,3 +366,28 @@ TEST_F(GameLoop, LongRemainingTimeStaysReadable) {
   EXPECT_EQ(now, nines);
   EXPECT_EQ(label(), labelBefore);
 }
+
+// Each value box runs from its left edge to its right edge inclusive, line
+// 468 to 480, so it takes the first column of the next field's label with it.
+TEST_F(GameLoop, ValueBoxesClearExactlyTheirColumns) {
+  struct Case {
+    StatusField field;
+    int left, right;
+  };
+  const std::vector<Case> cases = {
+      {StatusField::Level, 56, 104},   {StatusField::Stones, 168, 224}, {StatusField::Jumps, 280, 328},
+      {StatusField::Lifes, 384, 432},  {StatusField::Points, 496, 568},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    for (size_t i = 0; i < 640 * 481; ++i) displayMemory[i] = 9;
+    gameState.level = 1;
+    ShowStatusValue(c.field, kValueColour);
+    for (int y = 468; y <= 480; ++y) {
+      EXPECT_EQ(displayMemory[static_cast<size_t>(y * 640 + c.right)], 0) << y;
+      EXPECT_EQ(displayMemory[static_cast<size_t>(y * 640 + c.left - 1)], 9) << y;
+      EXPECT_EQ(displayMemory[static_cast<size_t>(y * 640 + c.right + 1)], 9) << y;
+    }
+    EXPECT_EQ(Pixel(c.left, 467), 9);
+  }
+}
