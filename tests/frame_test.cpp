@@ -75,6 +75,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(StartUp, VbeCallsSetTheErrorFlagOnlyOnFailure) {
+  ScratchDir dir;
+  ResetVideoCard();
+  ScriptHost host;
+  SetHost(&host);
+  ModeInfo info{};
+  int16_t error = 5;  // whatever the caller set stays on success
+  GetVbeModeInfo(kMode640x480x256, info, error);
+  SetVbeMode(kMode640x480x256, error);
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(info[0] & 1, 1);
+  EXPECT_EQ(info[18] | (info[19] << 8), 640);
+
+  videoCard.modeInfoFails = true;
+  videoCard.setModeFails = true;
+  int16_t infoError = 0;
+  int16_t modeError = 0;
+  GetVbeModeInfo(kMode640x480x256, info, infoError);
+  SetVbeMode(kMode640x480x256, modeError);
+  EXPECT_EQ(infoError, -1);
+  EXPECT_EQ(modeError, -1);
+  TextMode80x25();
+}
+
 TEST(StartUp, LoadsTheColourTableAndLeavesTheRestOfThePalette) {
   ScratchDir dir;
   ResetVideoCard();

@@ -7,13 +7,21 @@
 #include "gfx/framebuffer.h"
 #include "platform/video.h"
 
+void GetVbeModeInfo(uint16_t mode, ModeInfo& info, int16_t& error) {
+  if (VbeGetModeInfo(mode, info.data()) != kVbeOk) error = -1;
+}
+
+void SetVbeMode(uint16_t mode, int16_t& error) {
+  if (VbeSetMode(mode) != kVbeOk) error = -1;
+}
+
 namespace {
 // Start-up: false (after its message) when the display cannot be set up.
 bool StartUp() {
   SeedRandom(ReadClock());
-  uint8_t modeInfo[256] = {};
+  ModeInfo modeInfo{};
   int16_t error = 0;
-  if (VbeGetModeInfo(kMode640x480x256, modeInfo) != kVbeOk) error = -1;
+  GetVbeModeInfo(kMode640x480x256, modeInfo, error);
   if (error == -1) {
     CurrentHost().PrintLine("GetVbeModeInfo returned an error");
     return false;
@@ -27,7 +35,7 @@ bool StartUp() {
   videoWindow.granularity = static_cast<int32_t>(modeInfo[4] | (modeInfo[5] << 8)) * 1024;
   videoWindow.currentBank = -1;
   videoWindow.windowB = (modeInfo[3] & 1) != 0;
-  if (VbeSetMode(kMode640x480x256) != kVbeOk) error = -1;
+  SetVbeMode(kMode640x480x256, error);
   if (error == -1) {
     CurrentHost().PrintLine("SetVbeMode returned an error");
     return false;

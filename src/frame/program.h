@@ -2,6 +2,9 @@
 // each returns where the program goes next.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "platform/host.h"
 
 enum class Screen {
@@ -14,6 +17,15 @@ enum class Screen {
   HighscoreAfterGame,  // a finished game's points against the table
   Exit,
 };
+
+// The 256-byte mode information block of the VESA BIOS Extension.
+using ModeInfo = std::array<uint8_t, 256>;
+
+// VBE 4F01h for mode: fills info; sets error to -1 when the status is not
+// 004Fh, and leaves it as the caller set it otherwise.
+void GetVbeModeInfo(uint16_t mode, ModeInfo& info, int16_t& error);
+// VBE 4F02h for mode; sets error to -1 when the status is not 004Fh.
+void SetVbeMode(uint16_t mode, int16_t& error);
 
 // Runs the whole program on the host; returns the exit status.
 int RunProgram(Host& host);
