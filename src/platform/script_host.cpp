@@ -1,5 +1,6 @@
 #include "platform/script_host.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -92,7 +93,10 @@ std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string
       double seconds = 0;
       if (!ParseNumber(rest, seconds)) return fail("'wait' needs a number of seconds");
       c.kind = Command::Wait;
-      c.milliseconds = static_cast<int64_t>(seconds * 1000.0 + 0.5);
+      // A wait longer than anyone can sit through is held at a thousand
+      // years, so that the count of milliseconds stays a number.
+      constexpr double kLongestWait = 1000.0 * 365 * 86400;
+      c.milliseconds = static_cast<int64_t>(std::min(seconds, kLongestWait) * 1000.0 + 0.5);
     } else if (word == "dump") {
       if (rest.empty()) return fail("'dump' needs a file name");
       c.kind = Command::Dump;
