@@ -44,6 +44,8 @@ TEST(ReadWholeFile, MissingFilesAndFoldersGiveNothing) {
   EXPECT_FALSE(ReadWholeFile("missing").has_value());
   std::filesystem::create_directory("folder");
   EXPECT_FALSE(ReadWholeFile("folder").has_value());
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  EXPECT_FALSE(ReadWholeFile("pipe").has_value());  // returns at once
   WriteFile("empty", std::string());
   ASSERT_TRUE(ReadWholeFile("empty").has_value());
   EXPECT_TRUE(ReadWholeFile("empty")->empty());
