@@ -36,42 +36,10 @@ if ! [ -x "$build/quarlen" ]; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  local pid
-  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for _ in $(seq 30); do
-    alive=""
-    for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-      kill -0 "$pid" 2>/dev/null && alive=1
-    done
-    [ -z "$alive" ] && break
-    sleep 0.1
-  done
-  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-    kill -9 "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# shellcheck source=xvfb-lib.sh
+. "$root/scripts/xvfb-lib.sh"
+trap xvfb_cleanup EXIT
+xvfb_start || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 
 mkdir "$work/data"
 cp -r data/. "$work/data/"

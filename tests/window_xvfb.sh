@@ -32,53 +32,13 @@ tools_present || fail "xdotool, xwd, ImageMagick's convert, openbox or python3-x
 [ -x "$runner" ] || fail "$runner was not built"
 
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-wm_pid=""
 window=""
-cleanup() {
-  local pid
-  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for _ in $(seq 30); do
-    alive=""
-    for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-      kill -0 "$pid" 2>/dev/null && alive=1
-    done
-    [ -z "$alive" ] && break
-    sleep 0.1
-  done
-  for pid in $game_pid ${wm_pid:-} $xvfb_pid; do
-    kill -9 "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../scripts/xvfb-lib.sh
+. "$source_dir/scripts/xvfb-lib.sh"
+trap xvfb_cleanup EXIT
 
-# A free display: the server picks it and tells us its number.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! [ -s "$work/display" ]; then
-  echo "SKIP: no X server can be started here (Xvfb did not come up):"
-  sed 's/^/  /' "$work/xvfb.log"
-  exit 0
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-server_ready=""
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && { server_ready=1; break; }
-  sleep 0.1
-done
-if [ -z "$server_ready" ]; then
-  echo "SKIP: no X server can be started here (Xvfb on $DISPLAY takes no clients):"
+if ! xvfb_start; then
+  echo "SKIP: no X server can be started here:"
   sed 's/^/  /' "$work/xvfb.log"
   exit 0
 fi

@@ -1,0 +1,51 @@
+# Shared by the window test and the CPU measurement: a private virtual X
+# server and clean-up of everything started on it. Source it after setting
+# `work` to a scratch folder; put the game's pid in game_pid and a window
+# manager's in wm_pid when started.
+
+xvfb_pid=""
+game_pid=""
+wm_pid=""
+
+# Stops the game, the window manager and the server (politely, then firmly)
+# and removes the scratch folder.
+xvfb_cleanup() {
+  local pid alive
+  for pid in $game_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for _ in $(seq 30); do
+    alive=""
+    for pid in $game_pid $wm_pid $xvfb_pid; do
+      kill -0 "$pid" 2>/dev/null && alive=1
+    done
+    [ -z "$alive" ] && break
+    sleep 0.1
+  done
+  for pid in $game_pid $wm_pid $xvfb_pid; do
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+
+# Starts Xvfb on a free display (the server picks it and tells us its number)
+# and waits until it takes clients. Exports DISPLAY for SDL's X11 driver.
+# Returns 1, with the server's log in $work/xvfb.log, when that fails.
+xvfb_start() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11
+  for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
