@@ -170,23 +170,19 @@ bool ScriptHost::PollKey(KeyCode& key) {
   return true;
 }
 
-// The program waits for a key: hand it the next key of the script, or carry
-// out commands up to the next one that gives keys or time.
+// The program waits for a key: carry out commands up to the next one that
+// gives keys or time.
 void ScriptHost::RunCommands() {
   for (;;) {
-    if (!scriptKeys_.empty()) {
-      // One key per wait, so that no key of a script lands in a "discard
-      // pending keys" step.
-      queue_.push_back(scriptKeys_.front());
-      scriptKeys_.pop_front();
-      return;
-    }
     if (commands_.empty()) EndProgram(0);
     Command c = std::move(commands_.front());
     commands_.pop_front();
     switch (c.kind) {
       case Command::Keys:
-        for (const KeyCode& k : c.keys) scriptKeys_.push_back(k);
+        // All keys of one line go into the keyboard buffer at once, as if
+        // typed in quick succession.
+        for (const KeyCode& k : c.keys) queue_.push_back(k);
+        if (!queue_.empty()) return;
         break;
       case Command::Wait:
         waitLeftMs_ = c.milliseconds;

@@ -11,9 +11,11 @@
 //   clock HH:MM:SS[.CC]   set the virtual time of day
 //   date DD.MM.YYYY       set the virtual date
 // A command is carried out only when the program waits for a key (two polls in
-// a row without one); the keys of one `key` or `type` line are typed one per
-// such wait. After the last command the program is ended with status 0 the
-// next time it waits for a key.
+// a row without one), so its keys never land in a "discard pending keys" step
+// that comes before the wait. The keys of one `key` or `type` line are queued
+// together, like keys typed in quick succession; put keys on lines of their own
+// to have each taken at a wait of its own. After the last command the program
+// is ended with status 0 the next time it waits for a key.
 #pragma once
 
 #include <cstdint>
@@ -63,7 +65,6 @@ class ScriptHost : public Host {
   void RunCommands();
 
   std::deque<KeyCode> queue_;       // the keyboard buffer
-  std::deque<KeyCode> scriptKeys_;  // keys of the script not yet typed
   std::deque<Command> commands_;
   std::vector<std::string> printed_;
   int64_t nowMs_ = 12 * 3600 * 1000;  // time of day
