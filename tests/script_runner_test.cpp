@@ -107,3 +107,44 @@ TEST(VirtualClock, ReadingsAdvanceAMillisecondAndWaitsTenPerPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pixel (x, y) of a dumped screen.
+uint8_t DumpPixel(const std::vector<uint8_t>& tga, int x, int y) { return tga[786 + y * 640 + x]; }
+
+bool DumpRegionHas(const std::vector<uint8_t>& tga, int x1, int y1, int x2, int y2, int low, int high) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (DumpPixel(tga, x, y) >= low && DumpPixel(tga, x, y) <= high) return true;
+  return false;
+}
+
+TEST(ScriptBinary, MenuInformationPageAndExitEndToEnd) {
+  ScratchDir dir;
+  ASSERT_EQ(RunScriptBinary("dump menu.tga\n"
+                            "key Up\ndump exit.tga\n"
+                            "key Down\nkey Down\nkey Down\nkey Enter\ndump page.tga\n"
+                            "key Esc\ndump back.tga\n"
+                            "key Up\nkey Up\nkey Up\nkey Enter\nkey Enter\n"),
+            0);
+  const auto menu = ReadFile("menu.tga"), exit = ReadFile("exit.tga"), page = ReadFile("page.tga"),
+             back = ReadFile("back.tga");
+  ASSERT_EQ(back.size(), 307986u);
+  // "Start Game" is highlighted at start-up; Up from it highlights "Exit Game".
+  EXPECT_TRUE(DumpRegionHas(menu, 258, 180, 400, 191, 75, 86));
+  EXPECT_FALSE(DumpRegionHas(menu, 270, 380, 400, 391, 75, 86));
+  EXPECT_TRUE(DumpRegionHas(exit, 270, 380, 400, 391, 75, 86));
+  EXPECT_FALSE(DumpRegionHas(exit, 258, 180, 400, 191, 75, 86));
+  // The page stands under the untouched logo; afterwards the area below it was cleared.
+  const auto logoRows = [](const std::vector<uint8_t>& tga) {
+    return std::vector<uint8_t>(tga.begin() + 786, tga.begin() + 786 + 150 * 640);
+  };
+  EXPECT_EQ(logoRows(page), logoRows(menu));
+  EXPECT_EQ(logoRows(back), logoRows(menu));
+  EXPECT_TRUE(DumpRegionHas(page, 32, 160, 639, 171, 145, 156));
+  EXPECT_FALSE(DumpRegionHas(back, 0, 150, 639, 179, 1, 255));
+  EXPECT_TRUE(DumpRegionHas(back, 260, 280, 400, 291, 75, 86));  // "Information" still highlighted
+}
+
+}  // namespace
