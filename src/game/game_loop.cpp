@@ -138,7 +138,7 @@ Screen StartNewGame() {
       return Screen::HighscoreAfterGame;
     }
     // The time bonus of the level cleared just before.
-    if (gameState.restartFlag == 0) gameState.points += 5 * gameState.timeLimit;
+    if (gameState.restartFlag == 0) AddPoints(5 * gameState.timeLimit);
     gameState.stones = 0;
     gameState.restartFlag = 0;
     gameState.timeLimit = 180;

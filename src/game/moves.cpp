@@ -55,7 +55,7 @@ void Show(StatusField field) { ShowStatusValue(field, kValueColour); }
 void WearStone(int16_t becomes) {
   SetPlayerCell(becomes);
   gameState.stones = Add16(gameState.stones, -1);
-  gameState.points += 5;
+  AddPoints(5);
   Show(StatusField::Points);
   Show(StatusField::Stones);
 }
@@ -94,7 +94,7 @@ void GiveReward() {
       Show(StatusField::Lifes);
       break;
     default:  // 0 and 3
-      gameState.points += 1000;
+      AddPoints(1000);
       Show(StatusField::Points);
       break;
   }
@@ -176,7 +176,7 @@ void StepOnCell() {
   if (CellCode(gameState.playerCell) == JumpStone) {
     SetPlayerCell(Empty);
     gameState.jumps = Add16(gameState.jumps, 1);
-    gameState.points += 100;
+    AddPoints(100);
     Show(StatusField::Jumps);
     Show(StatusField::Points);
   }
@@ -185,7 +185,7 @@ void StepOnCell() {
     ReverseStones();
   }
   if (CellCode(gameState.playerCell) == BonusStone) {
-    gameState.points += 100;
+    AddPoints(100);
     Show(StatusField::Points);
     SetPlayerCell(Empty);
     GiveReward();

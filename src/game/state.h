@@ -21,3 +21,10 @@ struct GameState {
 };
 
 extern GameState gameState;
+
+// Points only ever grow; an endless game stops at the largest 32-bit count
+// (which still fits the highscore table's ten digits) instead of running over.
+inline void AddPoints(int32_t amount) {
+  const int64_t sum = static_cast<int64_t>(gameState.points) + amount;
+  gameState.points = sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}

@@ -1,0 +1,68 @@
+// Bad input and endless play: the game keeps its counters sound.
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "game/level.h"
+#include "game/moves.h"
+#include "game/state.h"
+#include "game_fixtures.h"
+#include "platform/host.h"
+#include "support.h"
+
+using namespace testing_support;
+using namespace game_fixtures;
+
+namespace {
+constexpr int32_t kMostPoints = std::numeric_limits<int32_t>::max();
+}  // namespace
+
+// A game long enough to collect two thousand million points stops counting at
+// the largest 32-bit value; every stone that gives points is covered, each
+// arriving just below the top and right at it.
+TEST(EndlessGame, PointsStopAtTheLargestCount) {
+  struct Case {
+    int16_t code;
+    int32_t gives;
+  };
+  const std::vector<Case> cases = {
+      {Moveable1x, 5}, {Moveable2x, 5}, {Moveable3x, 5}, {JumpStone, 100}, {BonusStone, 1100}};
+  for (const Case& c : cases) {
+    for (const int32_t before : {kMostPoints - c.gives + 1, kMostPoints - 1, kMostPoints}) {
+      SCOPED_TRACE(testing::Message() << "code " << c.code << ", points before " << before);
+      ScratchDir dir;
+      ScriptHost host;
+      StartHeadless(host);
+      SetRandomSourceForTest([] { return 0.0; });  // the bonus reward: 1000 points
+      levelMap.fill(Empty);
+      gameState = GameState{};
+      gameState.lives = 3;
+      gameState.stones = 10;
+      gameState.timeLimit = 180;
+      gameState.points = before;
+      gameState.playerColumn = 5;
+      gameState.playerRow = 5;
+      gameState.playerCell = static_cast<int16_t>(Cell(5, 5));
+      gameState.facing = PlayerRight;
+      levelMap[static_cast<size_t>(Cell(5, 5))] = AlwaysMoveable;
+      levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
+      HandleArrowKey(Direction::Right);
+      EXPECT_EQ(gameState.points, kMostPoints);
+      EXPECT_EQ(gameState.restartFlag, 0);
+      EXPECT_EQ(gameState.playerCell, Cell(6, 5));
+      SetRandomSourceForTest(nullptr);
+    }
+  }
+}
+
+// Below the top the points add up exactly as always.
+TEST(EndlessGame, PointsBelowTheTopAddUp) {
+  gameState = GameState{};
+  gameState.points = kMostPoints - 1000;
+  AddPoints(999);
+  EXPECT_EQ(gameState.points, kMostPoints - 1);
+  AddPoints(0);
+  EXPECT_EQ(gameState.points, kMostPoints - 1);
+  AddPoints(1);
+  EXPECT_EQ(gameState.points, kMostPoints);
+}
