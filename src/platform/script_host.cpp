@@ -155,7 +155,9 @@ void ScriptHost::PrintLine(const std::string& line) {
 bool ScriptHost::PollKey(KeyCode& key) {
   ++keyPolls_;
   if (queue_.empty()) {
-    ++misses_;
+    // Only "two polls in a row without a key" matters: the count stops there,
+    // so that a wait of years of polls cannot run it over.
+    if (misses_ < 2) ++misses_;
     if (waitLeftMs_ > 0) {
       nowMs_ = (nowMs_ + 10) % kDayMs;
       waitLeftMs_ -= 10;
