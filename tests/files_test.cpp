@@ -22,6 +22,19 @@ TEST(ReplaceFile, WritesNewAndExistingFilesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ListCurrentDirectory(), std::vector<std::string>{"a.bin"});
 }
 
+TEST(ReplaceFile, ANameNearTheLongestAFolderAllowsIsReplacedToo) {
+  ScratchDir dir(false);
+  for (const size_t length : {size_t{200}, size_t{251}}) {
+    const std::string name = std::string(length, 'x') + ".QLV";
+    SCOPED_TRACE(name.size());
+    WriteFile(name, std::vector<uint8_t>{7, 7});
+    EXPECT_TRUE(ReplaceFile(name, Bytes{1, 2}));
+    EXPECT_EQ(ReadFile(name), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(ListCurrentDirectory(), std::vector<std::string>{name});
+    std::filesystem::remove(name);
+  }
+}
+
 TEST(ReplaceFile, AFolderInTheWayIsLeftAlone) {
   ScratchDir dir(false);
   std::filesystem::create_directory("a.bin");

@@ -60,7 +60,9 @@ bool ReplaceFile(const std::string& name, const Bytes& content) {
     if (!fs::is_regular_file(name, ec) || ::access(name.c_str(), W_OK) != 0) return false;
   }
   std::random_device seed;
-  const std::string temp = "." + name + "." + std::to_string(seed() % 1000000u) + ".tmp";
+  // Named after the start of the file's name only: a name near the longest a
+  // folder allows must still leave room for the temporary one.
+  const std::string temp = "." + name.substr(0, 32) + "." + std::to_string(seed() % 1000000u) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = true;
