@@ -18,19 +18,7 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-// A headless host that notes the state of display memory whenever it hands
-// out a key, and lets a test act at that moment.
-class RecordingHost : public ScriptHost {
- public:
-  std::vector<uint64_t> generationAtKey;
-  std::function<void(size_t)> onKey;
-  bool PollKey(KeyCode& key) override {
-    if (!ScriptHost::PollKey(key)) return false;
-    generationAtKey.push_back(videoCard.generation);
-    if (onKey) onKey(generationAtKey.size() - 1);
-    return true;
-  }
-};
+using RecordingHost = KeyWatchingHost;
 
 struct Outcome {
   int status;  // -1: SelectFile returned; 0: it was still waiting for a key

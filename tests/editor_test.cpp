@@ -23,19 +23,7 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-// A headless host that lets a test look at the machine whenever a key is
-// handed out (index counts the keys from 0).
-class WatchingHost : public ScriptHost {
- public:
-  std::vector<uint64_t> generationAtKey;
-  std::function<void(size_t)> onKey;
-  bool PollKey(KeyCode& key) override {
-    if (!ScriptHost::PollKey(key)) return false;
-    generationAtKey.push_back(videoCard.generation);
-    if (onKey) onKey(generationAtKey.size() - 1);
-    return true;
-  }
-};
+using WatchingHost = KeyWatchingHost;
 
 std::vector<KeyCode> Chars(const std::string& text) {
   std::vector<KeyCode> out;

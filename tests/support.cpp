@@ -78,6 +78,13 @@ int RunUntilIdle(const std::function<void()>& fn) {
 
 uint8_t Pixel(int x, int y) { return displayMemory[static_cast<size_t>(y * 640 + x)]; }
 
+bool KeyWatchingHost::PollKey(KeyCode& key) {
+  if (!ScriptHost::PollKey(key)) return false;
+  generationAtKey.push_back(videoCard.generation);
+  if (onKey) onKey(generationAtKey.size() - 1);
+  return true;
+}
+
 int RunScriptBinary(const std::string& script, std::string* errors) {
   const std::string scriptName = "test-script.txt";
   WriteFile(scriptName, script);

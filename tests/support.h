@@ -42,6 +42,16 @@ int RunUntilIdle(const std::function<void()>& fn);
 // The byte of display memory at (x, y).
 uint8_t Pixel(int x, int y);
 
+// A headless host that lets a test look at the machine whenever a key is
+// handed out: it notes how far display memory had changed by then, and calls
+// onKey with the key's index (counting from 0).
+class KeyWatchingHost : public ScriptHost {
+ public:
+  std::vector<uint64_t> generationAtKey;
+  std::function<void(size_t)> onKey;
+  bool PollKey(KeyCode& key) override;
+};
+
 // Runs the quarlen-script binary on the script text in the current directory;
 // returns its exit status. Standard error goes to `errors` when given.
 int RunScriptBinary(const std::string& script, std::string* errors = nullptr);
