@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Quarlen need on Debian.
+# Installs what Quarlen needs on Debian.
+#   scripts/install-deps.sh play   what building and playing need (compiler, CMake, SDL2)
+#   scripts/install-deps.sh test   that, plus everything the test command uses
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xdotool x11-apps imagemagick python3 python3-xlib openbox)
+group=${1:-test}
+packages=(build-essential cmake pkg-config libsdl2-dev)
+if [ "$group" = test ]; then
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+             xvfb xdotool x11-apps imagemagick python3 python3-xlib openbox strace
+             desktop-file-utils appstream dpkg-dev file
+             g++-mingw-w64-x86-64-posix wine64
+             emscripten nodejs chromium)
+elif [ "$group" != play ]; then
+  echo "usage: scripts/install-deps.sh [play|test]" >&2
+  exit 2
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -235,7 +235,8 @@ TEST_F(Editor, KeysRedrawOnlyWhatChanged) {
   };
   for (size_t k = 0; k < pixelsByKey.size(); ++k) {
     EXPECT_FALSE(pixelsByKey[k].empty()) << "key " << k;
-    for (auto [x, y] : pixelsByKey[k]) {
+    for (const auto& pixel : pixelsByKey[k]) {
+      const int x = pixel[0], y = pixel[1];
       const bool inside = std::any_of(allowed[k].begin(), allowed[k].end(), [&](const Area& a) {
         return x >= a.x1 && x <= a.x2 && y >= a.y1 && y <= a.y2;
       });

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Granularities, BankArithmetic,
                                            BankCase{4, 639, 479, 307199, 74, 4095},
                                            BankCase{64, 640, 480, 307840, 4, 45696}),
                          [](const auto& p) {
-                           return "G" + std::to_string(p.param.granularityKiB) + "_" + std::to_string(p.param.x) +
+                           return std::string("G") + std::to_string(p.param.granularityKiB) + "_" + std::to_string(p.param.x) +
                                   "_" + std::to_string(p.param.y);
                          });
 

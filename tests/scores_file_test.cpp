@@ -43,7 +43,7 @@ ByteVector RecordAt(const ByteVector& file, int n) {
 ByteVector FullTable() {
   ByteVector file;
   for (int r = 1; r <= 20; ++r) {
-    const ByteVector rec = Record(std::to_string(2100 - 100 * r), "P" + std::to_string(r), "01.02.2003", "04:05:06");
+    const ByteVector rec = Record(std::to_string(2100 - 100 * r), std::string("P") + std::to_string(r), "01.02.2003", "04:05:06");
     file.insert(file.end(), rec.begin(), rec.end());
   }
   return file;

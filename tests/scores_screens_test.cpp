@@ -95,15 +95,15 @@ TEST_F(HighscoreScreen, AfterAGameTheNewEntryIsRankOneUnderTheLogo) {
   const Screenshot& table = host.shots[5];
   EXPECT_TRUE(std::any_of(table.begin(), table.begin() + 150 * 640, [](uint8_t p) { return p != 0; }))
       << "the title logo is drawn above the table";
-  EXPECT_EQ(Ink(table, 14, 47, 184), "." + std::string(16, '.') + std::string(16, '#') + ".");
+  EXPECT_EQ(Ink(table, 14, 47, 184), std::string(".") + std::string(16, '.') + std::string(16, '#') + ".");
   EXPECT_EQ(At(table, 31, 184), 120);
   EXPECT_EQ(At(table, 31, 195), 131);
   // "1234" right-aligned to x = 136: from 104.
   EXPECT_EQ(Ink(table, 102, 137, 184), ".." + std::string(32, '#') + "..");
   EXPECT_EQ(At(table, 104, 184), 120);
-  EXPECT_EQ(Ink(table, 147, 181, 184), "." + std::string(32, '#') + "..");  // "Anna" at 148
-  EXPECT_EQ(Ink(table, 435, 516, 184), "." + std::string(80, '#') + ".");  // 05.03.2004 at 436
-  EXPECT_EQ(Ink(table, 535, 600, 184), "." + std::string(64, '#') + ".");  // 17:04:09 at 536
+  EXPECT_EQ(Ink(table, 147, 181, 184), std::string(".") + std::string(32, '#') + "..");  // "Anna" at 148
+  EXPECT_EQ(Ink(table, 435, 516, 184), std::string(".") + std::string(80, '#') + ".");  // 05.03.2004 at 436
+  EXPECT_EQ(Ink(table, 535, 600, 184), std::string(".") + std::string(64, '#') + ".");  // 17:04:09 at 536
   // Ranks 2 to 20 are never-filled slots: only their labels, in colour 144.
   for (int rank = 2; rank <= 20; ++rank) {
     const int y = 14 * rank + 170;
@@ -168,9 +168,9 @@ TEST_F(HighscoreScreen, StoredFieldsAreDrawnAsTheyStand) {
   RunUntilIdle([] { ShowHighscoreView(); });
   ASSERT_EQ(host.shots.size(), 1u);
   const Screenshot& table = host.shots[0];
-  EXPECT_EQ(Ink(table, 103, 136, 184), "." + std::string(32, '#') + ".");
+  EXPECT_EQ(Ink(table, 103, 136, 184), std::string(".") + std::string(32, '#') + ".");
   EXPECT_EQ(Ink(table, 71, 136, 198), std::string(49, '.') + std::string(16, '#') + ".");
-  EXPECT_EQ(Ink(table, 55, 136, 212), "." + std::string(8, '#') + std::string(73, '.'));
+  EXPECT_EQ(Ink(table, 55, 136, 212), std::string(".") + std::string(8, '#') + std::string(73, '.'));
   EXPECT_EQ(FileLength("QUARLEN.HIG"), file.size());  // viewing changes nothing
 }
 
@@ -270,7 +270,7 @@ TEST_F(HighscoreScreen, UnsavedResultShowsTheStoredTableAndTheGameGoesOn) {
   EXPECT_NE(host.printedLines()[0].find("could not be saved"), std::string::npos);
   // Rank 1 shows the stored 2000, right-aligned from x = 104.
   ASSERT_EQ(host.shots.size(), 5u);
-  EXPECT_EQ(Ink(host.shots[4], 103, 136, 184), "." + std::string(32, '#') + ".");
+  EXPECT_EQ(Ink(host.shots[4], 103, 136, 184), std::string(".") + std::string(32, '#') + ".");
 }
 
 }  // namespace

@@ -62,7 +62,11 @@ bool ReplaceFile(const std::string& name, const Bytes& content) {
   std::random_device seed;
   // Named after the start of the file's name only: a name near the longest a
   // folder allows must still leave room for the temporary one.
-  const std::string temp = "." + name.substr(0, 32) + "." + std::to_string(seed() % 1000000u) + ".tmp";
+  std::string temp = ".";
+  temp.append(name, 0, 32);
+  temp += '.';
+  temp += std::to_string(seed() % 1000000u);
+  temp += ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = true;
