@@ -139,15 +139,16 @@ TEST(FontFiles, LettersShareOneBaseline) {
 }
 
 // The layouts count 8 pixels per character, as for a blank: every cm9000 glyph is 8
-// wide, and its last column stays blank so neighbouring glyphs never touch.
-TEST(FontFiles, Cm9000GlyphsFillEightPixelCellsWithBlankLastColumn) {
+// wide, and its first column stays blank so neighbouring glyphs never touch and a
+// status value box, which clears the first column of the next label, takes no ink.
+TEST(FontFiles, Cm9000GlyphsFillEightPixelCellsWithBlankFirstColumn) {
   const std::vector<Glyph> glyphs = ReadFont("cm9000");
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const Glyph& g = glyphs[i];
     const char code = static_cast<char>(33 + i);
     EXPECT_EQ(g.width, 8) << "glyph '" << code << "'";
     for (int r = 1; r <= kRows; ++r) {
-      EXPECT_FALSE(Set(g, r, 8)) << "glyph '" << code << "' row " << r << " touches the next glyph";
+      EXPECT_FALSE(Set(g, r, 1)) << "glyph '" << code << "' row " << r << " touches the glyph before";
     }
   }
 }

@@ -330,6 +330,34 @@ TEST_F(GameLoop, StatusBarTimeBoxWrapsOntoTheNextLine) {
   EXPECT_TRUE(HasTextColour(568, 468, 607, 479, kLabelColour));
 }
 
+// Every label reads whole all game long: redrawing any value (the Time box
+// wraps onto column 0 of the lines below) leaves each label's ink as drawn.
+TEST_F(GameLoop, StatusLabelsKeepTheirInkWhenValuesChange) {
+  gameState.timeLimit = 180;
+  gameState.elapsed = 0;
+  DrawStatusBar();
+  const auto labels = [] {
+    std::vector<uint8_t> pixels;
+    for (const auto& [x1, x2] : std::vector<std::pair<int, int>>{
+             {0, 55}, {104, 167}, {224, 279}, {328, 383}, {432, 495}, {568, 615}})
+      for (int y = 468; y < 480; ++y)
+        for (int x = x1; x <= x2; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  const auto before = labels();
+  EXPECT_TRUE(HasTextColour(0, 468, 7, 479, kLabelColour) || HasTextColour(8, 468, 15, 479, kLabelColour));
+  gameState.level = 12;
+  gameState.stones = 345;
+  gameState.jumps = 7;
+  gameState.lives = 9;
+  gameState.points = 123456;
+  gameState.elapsed = 3;
+  for (StatusField f : {StatusField::Level, StatusField::Stones, StatusField::Jumps, StatusField::Lifes,
+                        StatusField::Points, StatusField::Time})
+    ShowStatusValue(f, kValueColour);
+  EXPECT_EQ(labels(), before);
+}
+
 // Three digits stand exactly where the bar puts them; four or more are
 // right-aligned to the screen's edge with the box widened to the left, and
 // the wider box is cleared again once the time is back under 1000.

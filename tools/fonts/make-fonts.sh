@@ -30,7 +30,7 @@ mkdir -p "$root/data"
 # the credits colours are brightest.
 "$work/qbfmake" make "$dejavu/DejaVuSans.ttf" "$root/data/arial.QBF" \
     --size 11 11 --ascent 10 --hint auto
-# Everything else: a public-domain 7 x 13 terminal face in cells of 8, the last column blank.
+# Everything else: a public-domain 7 x 13 terminal face in cells of 8, the first column blank.
 "$work/qbfmake" make "$misc/7x13.pcf.gz" "$root/data/cm9000.QBF" \
     --ascent 10 --cell 8
 

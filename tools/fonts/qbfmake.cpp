@@ -4,7 +4,7 @@
 //   qbfmake make FONTFILE OUT.QBF [options]
 //     --size W H      pixel size handed to FreeType (W may differ from H to widen a face)
 //     --ascent N      rows 1..N lie above the baseline (the rest hold descenders)
-//     --cell N        monospaced: every glyph is N columns wide, its last column blank
+//     --cell N        monospaced: every glyph is N columns wide, its first column blank
 //     --extra N       proportional: blank columns added right of the ink (default 0)
 //     --embolden N    thicken outlines by N/64 pixel before rendering (outline fonts only)
 //   qbfmake preview FONT.QBF SPACING SCALE OUT.pgm TEXT [TEXT ...]
@@ -163,15 +163,15 @@ int Make(int argc, char** argv) {
         Glyph g;
         int shift = 0;  // raster column x lands in glyph column x + shift (0-based)
         if (opt.cell > 0) {
-            // Keep the face's own placement inside the cell, but never let ink reach
-            // the last column or fall off the left edge.
+            // Keep the face's own placement inside the cell, one column in from its
+            // left edge: the first column stays blank (text drawn next to a value box
+            // that clears up to the next cell's first column keeps all its ink).
             g.width = opt.cell;
-            int room = opt.cell - 1;
-            shift = r.left;
-            if (inkFirst + shift < 0) shift = -inkFirst;
-            if (inkLast + shift > room - 1) shift = room - 1 - inkLast;
-            if (inkFirst + shift < 0) {
-                shift = -inkFirst;  // too wide: keep the left part
+            shift = r.left + 1;
+            if (inkFirst + shift < 1) shift = 1 - inkFirst;
+            if (inkLast + shift > opt.cell - 1) shift = opt.cell - 1 - inkLast;
+            if (inkFirst + shift < 1) {
+                shift = 1 - inkFirst;  // too wide: keep the left part
             }
         } else {
             shift = -inkFirst;
@@ -207,8 +207,8 @@ int Make(int argc, char** argv) {
             for (int x = 0; x < r.w; ++x) {
                 if (!r.At(x, y)) continue;
                 int col = x + shift;
-                int limit = opt.cell > 0 ? opt.cell - 1 : g.width;
-                if (row < 0 || row >= kRows || col < 0 || col >= limit) {
+                int first = opt.cell > 0 ? 1 : 0;
+                if (row < 0 || row >= kRows || col < first || col >= g.width) {
                     ++clipped;
                     std::fprintf(stderr, "qbfmake: %s: '%c' loses pixel at row %d column %d\n",
                                  outPath.c_str(), code, row + 1, col + 1);
