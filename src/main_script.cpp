@@ -1,27 +1,38 @@
 // quarlen-script SCRIPT: the whole program, headless, driven by a key script.
+// It reads and writes its files in the current folder.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "frame/program.h"
+#include "platform/command_line.h"
 #include "platform/script_host.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: quarlen-script SCRIPT\n";
+  std::string error;
+  const auto options = ParseScriptCommandLine(ArgumentsOf(argc, argv), error);
+  if (!options) {
+    std::cerr << "quarlen-script: " << error << '\n' << ScriptUsage();
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  if (options->help) {
+    std::cout << ScriptUsage();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << VersionLine("quarlen-script") << '\n';
+    return 0;
+  }
+  std::ifstream in(options->script, std::ios::binary);
   if (!in) {
-    std::cerr << argv[1] << ": cannot read the script\n";
+    std::cerr << options->script << ": cannot read the script\n";
     return 2;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  std::string error;
   auto host = ScriptHost::Parse(text.str(), error);
   if (!host) {
-    std::cerr << argv[1] << ": " << error << '\n';
+    std::cerr << options->script << ": " << error << '\n';
     return 2;
   }
   return RunProgram(*host);

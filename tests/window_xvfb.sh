@@ -123,7 +123,7 @@ window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail
 start_game() {  # name of the run
   mkdir -p "$work/$1"
   cp -r "$source_dir/data/." "$work/$1/"
-  (cd "$work/$1" && exec "$game") 2>"$work/$1.err" &
+  (cd "$work/$1" && exec "$game" --folder .) 2>"$work/$1.err" &
   game_pid=$!
 }
 
@@ -250,7 +250,7 @@ if ! [ -e /dev/dri ]; then
   cp -r "$source_dir/data/." "$work/nodisplay/"
   status=0
   (cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
-    timeout 30 "$game") 2>"$work/nodisplay.err" || status=$?
+    timeout 30 "$game" --folder .) 2>"$work/nodisplay.err" || status=$?
   grep -qx "SetVbeMode returned an error" "$work/nodisplay.err" ||
     { cat "$work/nodisplay.err" >&2; fail "no display: the start-up message is missing"; }
   [ "$status" -eq 1 ] || fail "no display: exit status $status instead of 1"

@@ -92,7 +92,7 @@ double LocalSecondsOfDay() {
 }
 }  // namespace
 
-SdlHost::SdlHost() = default;
+SdlHost::SdlHost(WindowStart start) : start_(start) {}
 
 SdlHost::~SdlHost() {
   CloseDisplay();
@@ -128,6 +128,7 @@ bool SdlHost::OpenDisplay() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+  if (start_.scale) scale = *start_.scale;  // asked for: kept even when the frame does not fit
   window_ = SDL_CreateWindow("Quarlen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                              kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
@@ -148,14 +149,15 @@ bool SdlHost::OpenDisplay() {
   // The frame the window manager puts around the window has to fit as well;
   // its size is known only once the window manager has framed the window.
   usable_ = {usable.x, usable.y, usable.w, usable.h};
-  fitScale_ = scale;
-  fitUntil_ = scale > 1 ? Clock::now() + std::chrono::seconds(2) : Clock::time_point{};
+  fitScale_ = start_.scale ? 0 : scale;
+  fitUntil_ = fitScale_ > 1 ? Clock::now() + std::chrono::seconds(2) : Clock::time_point{};
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
   const int hz = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
                      ? mode.refresh_rate
                      : 60;
   frameInterval_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+  if (start_.fullscreen.value_or(false)) ToggleFullscreen();
   SDL_StartTextInput();
   keys_.clear();
   swallowText_ = false;

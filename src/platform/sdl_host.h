@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "platform/host.h"
 
@@ -13,9 +14,15 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
+// How the window starts; what is left unset the backend chooses.
+struct WindowStart {
+  std::optional<bool> fullscreen;
+  std::optional<int> scale;  // whole factor of 640 x 480
+};
+
 class SdlHost : public Host {
  public:
-  SdlHost();
+  explicit SdlHost(WindowStart start = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -47,6 +54,7 @@ class SdlHost : public Host {
   void FitFrameOnDesktop();
   bool WindowHidden() const;
 
+  WindowStart start_;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
