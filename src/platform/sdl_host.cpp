@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/icon_pixels.h"
 #include "platform/video.h"
 
 // The leak checker of the test build (absent elsewhere). The window system's
@@ -133,6 +134,12 @@ bool SdlHost::OpenDisplay() {
                              kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    // SDL copies the pixels; the surface only lends them.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(kIconPixels), kIconSize, kIconSize,
+                                                               32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
     // No vsync: the program draws as it goes, presenting must never hold it up.
     // Without a graphics card that works, SDL's own software renderer.
     for (const Uint32 kind : {SDL_RENDERER_ACCELERATED, SDL_RENDERER_SOFTWARE}) {
