@@ -20,6 +20,7 @@
 #include "gfx/text.h"
 #include "platform/script_host.h"
 #include "platform/video.h"
+#include "scores/highscore_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -123,4 +124,40 @@ void BM_MenuItems(benchmark::State& state) {
   state.SetLabel(generated ? "stand-in fonts" : "data fonts");
 }
 BENCHMARK(BM_MenuItems)->Unit(benchmark::kMillisecond);
+// The fair floor for drawing pixel by pixel: every byte of the screen written
+// through a call the compiler cannot see through.
+void (*volatile storeByte)(uint8_t*, uint8_t) = [](uint8_t* at, uint8_t value) { *at = value; };
+void BM_ClearScreenByteCalls(benchmark::State& state) {
+  for (auto _ : state) {
+    uint8_t* memory = displayMemory.data();
+    for (int i = 0; i < 640 * 480; ++i) storeByte(memory + i, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ClearScreenByteCalls)->Unit(benchmark::kMillisecond);
+
+// The highscore table with all 20 rows filled with long names: the screen with
+// the most text.
+void BM_FullHighscoreTable(benchmark::State& state) {
+  const bool generated = Fonts().generated();
+  {
+    std::ofstream out("QUARLEN.HIG", std::ios::binary);
+    for (int r = 0; r < 21; ++r) {
+      std::string record = std::to_string(99999 - r * 1000);
+      record.resize(10, ' ');
+      std::string name = "WWWWmmmm Player Name With Y " + std::to_string(r);
+      name.resize(30, ' ');
+      record += name + "24.12.2026" + "17:04:09" + std::string(70, '\0');
+      out << record;
+    }
+  }
+  ScriptHost host;
+  StartCard(host);
+  for (auto _ : state) {
+    host.QueueKey(keys::Enter);
+    benchmark::DoNotOptimize(ShowHighscoreTable(HighscoreMode::View));
+  }
+  state.SetLabel(generated ? "stand-in fonts" : "data fonts");
+}
+BENCHMARK(BM_FullHighscoreTable)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx/framebuffer.h"
 #include "platform/video.h"
 #include "support.h"
@@ -84,5 +86,28 @@ TEST(Framebuffer, AddressesOutsideDisplayMemoryAreHarmless) {
   GetPixel(32767, 32767, colour);
   EXPECT_EQ(colour, 0);
   for (size_t i = 0; i < displayMemory.size(); ++i) ASSERT_EQ(displayMemory[i], 0) << i;
+}
+}  // namespace
+
+namespace {
+TEST(ChangedRows, AWriteMarksTheRowItLandsInAndNothingBeyondTheScreen) {
+  ScriptHost host;
+  StartHeadless(host);
+  struct Case {
+    int16_t x, y;
+    int row;  // -1: no visible row
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{639, 479, 479}, Case{640, 7, 8}, Case{5, 480, -1}, Case{0, 1000, -1}}) {
+    changedRows.fill(0);
+    PutPixel(c.x, c.y, 1);
+    for (int row = 0; row < 480; ++row) EXPECT_EQ(changedRows[static_cast<size_t>(row)], row == c.row) << c.y;
+  }
+  // Reading changes nothing; a new mode changes every row.
+  changedRows.fill(0);
+  int32_t colour = 0;
+  GetPixel(3, 3, colour);
+  EXPECT_EQ(std::count(changedRows.begin(), changedRows.end(), 1), 0);
+  VbeSetMode(kMode640x480x256);
+  EXPECT_EQ(std::count(changedRows.begin(), changedRows.end(), 1), 480);
 }
 }  // namespace

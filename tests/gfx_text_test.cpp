@@ -181,3 +181,43 @@ TEST_F(Text, MissingFontFileEndsTheProgram) {
   EXPECT_FALSE(host.displayOpen());
 }
 }  // namespace
+
+// The slots after reading glyph k item by item from the start, as the font
+// format describes it: each item over the one before in its slot, and the
+// read that finds the end empties its slot.
+GlyphSlots SlotsAfterReading(const std::string& text, int k, GlyphSlots slots) {
+  const std::vector<std::string> items = Items(text);
+  for (size_t i = 0; i < static_cast<size_t>(k) * 13; ++i) {
+    if (i >= items.size()) {
+      slots[i % 13 + 1].clear();
+      break;
+    }
+    slots[i % 13 + 1] = items[i];
+  }
+  return slots;
+}
+
+TEST_F(Text, ReusedItemsGiveTheSlotsAndPixelsOfAFreshRead) {
+  WriteFont("f", 94, {{'A', {"4", {"1111", "1001"}}}, {'B', {"2", {"11"}}}});
+  const std::vector<uint8_t> bytes = ReadFile("f.QBF");
+  const std::string full(bytes.begin(), bytes.end());
+  // Cut off at places inside and between glyphs, each drawn twice (the second
+  // time from the items kept), with another font's glyph read in between.
+  for (const size_t length : {full.size(), full.size() / 2, size_t{40}, size_t{7}, size_t{0}}) {
+    SCOPED_TRACE(length);
+    WriteFile("g.QBF", full.substr(0, length));
+    for (const char ch : {'B', 'A', 'B', '!', 'z'}) {
+      DrawText("A", "f", 0, 0, 0, 60);
+      const GlyphSlots expected = SlotsAfterReading(full.substr(0, length), ch - 32, glyphSlots);
+      DrawText(std::string(1, ch), "g", 0, 100, 0, 60);
+      EXPECT_EQ(glyphSlots, expected) << ch;
+    }
+  }
+  // A file changed between two characters of one text is read as it is now.
+  WriteFont("h", 94, {{'A', {"1", {"1"}}}});
+  DrawText("A", "h", 0, 200, 0, 60);
+  WriteFont("h", 94, {{'A', {"3", {"111"}}}});
+  DrawText("A", "h", 0, 220, 0, 60);
+  EXPECT_EQ(SetColumns(200), (std::vector<int>{0}));
+  EXPECT_EQ(SetColumns(220), (std::vector<int>{0, 1, 2}));
+}

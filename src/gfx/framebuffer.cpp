@@ -12,10 +12,7 @@ void SetBank(int16_t bank) {
   if (videoWindow.windowB) VbeSetWindow(1, static_cast<uint16_t>(bank));
 }
 
-namespace {
-// Selects the bank holding (x, y) and returns the pixel's offset in the window.
-int32_t SelectPixel(int16_t x, int16_t y) {
-  const int32_t address = static_cast<int32_t>(y) * static_cast<int32_t>(videoWindow.lineLength) + x;
+int32_t framebuffer_detail::SelectOtherBank(int32_t address) {
   const auto bank = static_cast<int16_t>(address / videoWindow.granularity);
   // A negative bank lies before display memory: there is nothing to select,
   // and -1 would be mistaken for "no bank yet". Such a pixel goes nowhere.
@@ -23,11 +20,3 @@ int32_t SelectPixel(int16_t x, int16_t y) {
   SetBank(bank);
   return address - static_cast<int32_t>(bank) * videoWindow.granularity;
 }
-}  // namespace
-
-void PutPixel(int16_t x, int16_t y, int32_t colour) {
-  if (pixelTraceHook != nullptr) pixelTraceHook(x, y, colour);
-  WindowWrite(SelectPixel(x, y), static_cast<uint8_t>(colour & 0xFF));
-}
-
-void GetPixel(int16_t x, int16_t y, int32_t& colour) { colour = WindowRead(SelectPixel(x, y)); }

@@ -1,6 +1,8 @@
 #include "gfx/text.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <limits>
 
 #include "gfx/font_file.h"
@@ -9,20 +11,77 @@
 #include "platform/host.h"
 
 namespace {
-constexpr int kItemsPerGlyph = 13;
+constexpr size_t kItemsPerGlyph = 13;
 constexpr int kGlyphRows = 12;
 constexpr int kBlankAdvance = 8;
 
-// Reads glyphs 1 ... k into the slots, each over the one before; false when
-// the file ends first (the slots then hold whatever was read last).
-bool ReadGlyph(const Bytes& file, int k) {
-  FontItemReader reader{&file, 0};
-  for (int g = 1; g <= k; ++g) {
-    for (int slot = 1; slot <= kItemsPerGlyph; ++slot) {
-      if (!ReadFontItem(reader, glyphSlots[static_cast<size_t>(slot)])) return false;
+// The items of a font file parsed so far, kept with the exact bytes they
+// came from. The file is still read for every character; only when the bytes
+// just read are the same as before are their items not parsed again. Items
+// are parsed as far as a glyph asks for, never further.
+struct ParsedFont {
+  Bytes bytes;
+  FontItemReader reader;
+  std::vector<std::string> items;
+  bool complete = false;  // every item of the file is in `items`
+};
+// The three fonts in use, and one more: the one used longest ago makes way.
+constexpr size_t kParsedFonts = 4;
+std::array<ParsedFont, kParsedFonts> parsedFonts;
+std::array<uint64_t, kParsedFonts> lastUse{};
+uint64_t useCounter = 0;
+
+ParsedFont& ParsedItemsOf(Bytes&& file) {
+  size_t oldest = 0;
+  for (size_t i = 0; i < kParsedFonts; ++i) {
+    if (lastUse[i] != 0 && parsedFonts[i].bytes == file) {
+      lastUse[i] = ++useCounter;
+      return parsedFonts[i];
+    }
+    if (lastUse[i] < lastUse[oldest]) oldest = i;
+  }
+  ParsedFont& entry = parsedFonts[oldest];
+  entry.bytes = std::move(file);
+  entry.reader = FontItemReader{&entry.bytes, 0};
+  entry.items.clear();
+  entry.complete = false;
+  lastUse[oldest] = ++useCounter;
+  return entry;
+}
+
+// Parses on until the font holds `count` items or the file ends.
+void ParseItems(ParsedFont& font, size_t count) {
+  std::string item;
+  while (!font.complete && font.items.size() < count) {
+    if (ReadFontItem(font.reader, item)) {
+      font.items.push_back(item);
+    } else {
+      font.complete = true;
     }
   }
-  return true;
+}
+
+// Reads glyphs 1 ... k into the slots, each over the one before; false when
+// the file ends first (the slots then hold whatever was read last, and the
+// slot of the read that found the end is empty).
+bool ReadGlyph(Bytes&& file, int k) {
+  ParsedFont& font = ParsedItemsOf(std::move(file));
+  const size_t needed = static_cast<size_t>(k) * kItemsPerGlyph;
+  ParseItems(font, needed);
+  const size_t count = font.items.size();
+  if (count >= needed) {
+    for (size_t slot = 1; slot <= kItemsPerGlyph; ++slot)
+      glyphSlots[slot] = font.items[needed - kItemsPerGlyph + slot - 1];
+    return true;
+  }
+  // Each slot holds the last item read into it; the read that failed emptied its slot.
+  for (size_t slot = 1; slot <= kItemsPerGlyph; ++slot) {
+    if (count < slot) continue;
+    const size_t last = slot - 1 + (count - slot) / kItemsPerGlyph * kItemsPerGlyph;
+    glyphSlots[slot] = font.items[last];
+  }
+  glyphSlots[count % kItemsPerGlyph + 1].clear();
+  return false;
 }
 
 bool FitsInt16(int64_t v) {
@@ -56,7 +115,7 @@ void DrawText(const std::string& text, const std::string& font, int16_t x, int16
   int64_t pen = static_cast<int64_t>(x) - 1;
   for (const char ch : text) {
     // The font is read afresh for every character.
-    const auto file = ReadWholeFile(name);
+    auto file = ReadWholeFile(name);
     if (!file) FailProgram("cannot open font file " + name);
     const int code = static_cast<unsigned char>(ch);
     // Blanks, code 0 and the control codes have no glyph.
@@ -64,7 +123,7 @@ void DrawText(const std::string& text, const std::string& font, int16_t x, int16
       pen += kBlankAdvance;
       continue;
     }
-    if (!ReadGlyph(*file, code - 32)) {
+    if (!ReadGlyph(std::move(*file), code - 32)) {
       pen += kBlankAdvance;  // past the end of the font
       continue;
     }

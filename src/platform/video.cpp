@@ -6,6 +6,9 @@
 
 VideoCard videoCard;
 std::array<uint8_t, kDisplayMemoryBytes> displayMemory{};
+std::array<uint8_t, kScreenHeight> changedRows{};
+
+void MarkAllRowsChanged() { changedRows.fill(1); }
 
 namespace {
 std::array<PaletteEntry, 256> palette{};
@@ -40,14 +43,12 @@ std::array<PaletteEntry, 256> DefaultPalette() {
   return p;
 }
 
-int32_t WindowStart(int window) {
-  return static_cast<int32_t>(videoCard.windowPosition[window]) * videoCard.granularityKiB * 1024;
-}
 }  // namespace
 
 void ResetVideoCard() {
   videoCard = VideoCard{};
   displayMemory.fill(0);
+  MarkAllRowsChanged();
   palette = DefaultPalette();
   pixelMask = 255;
 }
@@ -85,6 +86,7 @@ uint16_t VbeSetMode(uint16_t mode) {
   if (videoCard.setModeFails || mode != kMode640x480x256) return kVbeFailed;
   if (!CurrentHost().OpenDisplay()) return kVbeFailed;
   displayMemory.fill(0);
+  MarkAllRowsChanged();
   videoCard.graphicsMode = true;
   ++videoCard.generation;
   return kVbeOk;
@@ -97,20 +99,6 @@ uint16_t VbeSetWindow(uint8_t window, uint16_t position) {
   return kVbeOk;
 }
 
-void WindowWrite(int32_t offset, uint8_t value) {
-  if (offset < 0 || offset >= kWindowBytes) return;
-  const int64_t address = static_cast<int64_t>(WindowStart(0)) + offset;
-  if (address < 0 || address >= kDisplayMemoryBytes) return;
-  displayMemory[static_cast<size_t>(address)] = value;
-  ++videoCard.generation;
-}
-
-uint8_t WindowRead(int32_t offset) {
-  if (offset < 0 || offset >= kWindowBytes) return 0;
-  const int64_t address = static_cast<int64_t>(WindowStart(0)) + offset;
-  if (address < 0 || address >= kDisplayMemoryBytes) return 0;
-  return displayMemory[static_cast<size_t>(address)];
-}
 
 void TextMode80x25() {
   if (videoCard.graphicsMode) {
@@ -126,6 +114,7 @@ void SetPaletteEntry(int index, int r, int g, int b) {
   palette[static_cast<size_t>(index)] = {static_cast<uint8_t>(r & 63), static_cast<uint8_t>(g & 63),
                                          static_cast<uint8_t>(b & 63)};
   ++videoCard.generation;
+  ++videoCard.paletteGeneration;
 }
 
 PaletteEntry GetPaletteEntry(int index) {

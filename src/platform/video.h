@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int32_t kDisplayMemoryBytes = 1 << 20;
@@ -26,11 +27,17 @@ struct VideoCard {
   int64_t windowMoves[2] = {0, 0};
   // Bumped on every write into display memory; a display shows it when it changed.
   uint64_t generation = 0;
+  // Bumped on every palette change: every row then looks different.
+  uint64_t paletteGeneration = 0;
   bool graphicsMode = false;
 };
 
 extern VideoCard videoCard;
 extern std::array<uint8_t, kDisplayMemoryBytes> displayMemory;
+// One flag per visible row, set when a byte of the row is written; a display
+// clears the flags of the rows it has taken.
+extern std::array<uint8_t, kScreenHeight> changedRows;
+void MarkAllRowsChanged();
 
 // VBE 4F01h: fills the 256-byte mode information block; returns the status word.
 uint16_t VbeGetModeInfo(uint16_t mode, uint8_t* info);
@@ -39,9 +46,25 @@ uint16_t VbeSetMode(uint16_t mode);
 // VBE 4F05h: moves window (0 = A, 1 = B) to position (in granularity units).
 uint16_t VbeSetWindow(uint8_t window, uint16_t position);
 // Byte access inside window A (offset 0 ... 65535). Outside the window or the
-// display memory a write goes nowhere and a read gives 0.
-void WindowWrite(int32_t offset, uint8_t value);
-uint8_t WindowRead(int32_t offset);
+// display memory a write goes nowhere and a read gives 0. Inline: every pixel
+// of the game comes this way.
+inline int64_t WindowAddress(int32_t offset) {
+  return static_cast<int64_t>(videoCard.windowPosition[0]) * videoCard.granularityKiB * 1024 + offset;
+}
+inline void WindowWrite(int32_t offset, uint8_t value) {
+  if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(kWindowBytes)) return;
+  const int64_t address = WindowAddress(offset);
+  if (static_cast<uint64_t>(address) >= static_cast<uint64_t>(kDisplayMemoryBytes)) return;
+  displayMemory[static_cast<size_t>(address)] = value;
+  ++videoCard.generation;
+  if (address < kScreenWidth * kScreenHeight) changedRows[static_cast<size_t>(address / kScreenWidth)] = 1;
+}
+inline uint8_t WindowRead(int32_t offset) {
+  if (static_cast<uint32_t>(offset) >= static_cast<uint32_t>(kWindowBytes)) return 0;
+  const int64_t address = WindowAddress(offset);
+  if (static_cast<uint64_t>(address) >= static_cast<uint64_t>(kDisplayMemoryBytes)) return 0;
+  return displayMemory[static_cast<size_t>(address)];
+}
 
 // Switch back to the 80 x 25 text mode.
 void TextMode80x25();
