@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Unsupported", [] { videoCard.modeSupported = false; },
                                   "Mode not supported by hardware", false},
                       FailureCase{"SetMode", [] { videoCard.setModeFails = true; }, "SetVbeMode returned an error",
-                                  false}),
+                                  false},
+                      // A window that cannot be moved would divide by zero.
+                      FailureCase{"GranularityZero", [] { videoCard.granularityKiB = 0; },
+                                  "Mode not supported by hardware", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StartUp, VbeCallsSetTheErrorFlagOnlyOnFailure) {
@@ -278,4 +281,23 @@ TEST(Screens, GoingBackAndForthNeverGrowsTheStack) {
   EXPECT_LT(host.shallowest - host.deepest, 64u * 1024u);
 }
 
+}  // namespace
+
+namespace {
+// Whatever goes wrong below, the program never aborts: an exception that
+// reaches the top is one line on the text screen and a failure status.
+class ThrowingHost : public ScriptHost {
+ public:
+  bool PollKey(KeyCode&) override { throw std::bad_alloc(); }
+};
+
+TEST(StartUp, AnExceptionAtTheTopIsOneLineAndAFailureStatus) {
+  ScratchDir dir;
+  ResetVideoCard();
+  ThrowingHost host;
+  EXPECT_EQ(RunProgram(host), 1);
+  ASSERT_EQ(host.printedLines().size(), 1u);
+  EXPECT_EQ(host.printedLines()[0].rfind("Quarlen: ", 0), 0u) << host.printedLines()[0];
+  EXPECT_FALSE(videoCard.graphicsMode);
+}
 }  // namespace

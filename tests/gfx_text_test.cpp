@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -221,3 +222,21 @@ TEST_F(Text, ReusedItemsGiveTheSlotsAndPixelsOfAFreshRead) {
   EXPECT_EQ(SetColumns(200), (std::vector<int>{0}));
   EXPECT_EQ(SetColumns(220), (std::vector<int>{0, 1, 2}));
 }
+namespace {
+// A font file far larger than any font (a sparse 8 GiB file costs no disk) is
+// treated like a missing one: the program ends with the font message, without
+// reading it into memory. One just at the limit is still a font.
+TEST_F(Text, AHugeFontFileIsTreatedAsMissing) {
+  WriteFont("f", 2, {});
+  ASSERT_EQ(::truncate("f.QBF", 1 << 20), 0);
+  DrawText("!", "f", 0, 0, 0, 60);
+  EXPECT_EQ(SetColumns(0), (std::vector<int>{0, 1, 2}));
+  for (const off_t size : {off_t{(1 << 20) + 1}, off_t{8} << 30}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(::truncate("f.QBF", size), 0);
+    EXPECT_EQ(RunUntilIdle([] { DrawText("!", "f", 0, 20, 0, 60); }), 1);
+    ASSERT_FALSE(host.printedLines().empty());
+    EXPECT_EQ(host.printedLines().back(), "cannot open font file f.QBF");
+  }
+}
+}  // namespace

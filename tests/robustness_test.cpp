@@ -66,3 +66,42 @@ TEST(EndlessGame, PointsBelowTheTopAddUp) {
   AddPoints(1);
   EXPECT_EQ(gameState.points, kMostPoints);
 }
+
+// Lives and jumps can be farmed (a life stone, off the top edge, again and
+// again): they stop at the largest 16-bit count instead of turning negative
+// and ending the game. Every stone that gives one is covered.
+TEST(EndlessGame, LivesAndJumpsStopAtTheLargestCount) {
+  struct Case {
+    int16_t code;
+    double random;  // the bonus stone's reward: 0.2 a jump, 0.8 a life
+    bool life;
+  };
+  const std::vector<Case> cases = {
+      {LifeStone, 0.0, true}, {JumpStone, 0.0, false}, {BonusStone, 0.8, true}, {BonusStone, 0.2, false}};
+  constexpr int16_t kMost = std::numeric_limits<int16_t>::max();
+  for (const Case& c : cases) {
+    for (const int16_t before : {int16_t{kMost - 1}, kMost}) {
+      SCOPED_TRACE(testing::Message() << "code " << c.code << ", count before " << before);
+      ScratchDir dir;
+      ScriptHost host;
+      StartHeadless(host);
+      SetRandomSourceForTest([r = c.random] { return r; });
+      levelMap.fill(Empty);
+      gameState = GameState{};
+      gameState.lives = c.life ? before : 3;
+      gameState.jumps = c.life ? 0 : before;
+      gameState.stones = 10;
+      gameState.timeLimit = 180;
+      gameState.playerColumn = 5;
+      gameState.playerRow = 5;
+      gameState.playerCell = static_cast<int16_t>(Cell(5, 5));
+      gameState.facing = PlayerRight;
+      levelMap[static_cast<size_t>(Cell(5, 5))] = AlwaysMoveable;
+      levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
+      HandleArrowKey(Direction::Right);
+      EXPECT_EQ(c.life ? gameState.lives : gameState.jumps, kMost);
+      EXPECT_EQ(gameState.restartFlag, 0);
+      SetRandomSourceForTest(nullptr);
+    }
+  }
+}

@@ -259,6 +259,9 @@ TEST_F(HighscoreScreen, UnsavedResultShowsTheStoredTableAndTheGameGoesOn) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   host.QueueText("New");
   host.QueueKey(keys::Enter);
+  // The notice stands until Enter (Esc does not end it), then the table.
+  host.QueueKey(keys::Esc);
+  host.QueueKey(keys::Enter);
   host.QueueKey(keys::Enter);
   Screen next = Screen::Exit;
   RunUntilIdle([&] { next = HighscoreAfterGame(5000); });
@@ -268,9 +271,17 @@ TEST_F(HighscoreScreen, UnsavedResultShowsTheStoredTableAndTheGameGoesOn) {
   EXPECT_EQ(ReadFile("QUARLEN.HIG"), file);
   ASSERT_EQ(host.printedLines().size(), 1u);
   EXPECT_NE(host.printedLines()[0].find("could not be saved"), std::string::npos);
+  ASSERT_EQ(host.shots.size(), 7u);
+  // The notice: a white box over the frame line at x = 424, its text in 72 on.
+  EXPECT_EQ(At(host.shots[4], 425, 244), 15);
+  EXPECT_EQ(At(host.shots[4], 180, 226), 72);
+  EXPECT_EQ(At(host.shots[5], 425, 244), 15);
+  // Afterwards the frame under it is back and the box is gone.
+  EXPECT_EQ(At(host.shots[6], 425, 244), At(host.shots[6], 425, 300));
+  EXPECT_NE(At(host.shots[6], 425, 244), 15);
+  EXPECT_EQ(At(host.shots[6], 174, 220), 0);
   // Rank 1 shows the stored 2000, right-aligned from x = 104.
-  ASSERT_EQ(host.shots.size(), 5u);
-  EXPECT_EQ(Ink(host.shots[4], 103, 136, 184), std::string(".") + std::string(32, '#') + ".");
+  EXPECT_EQ(Ink(host.shots[6], 103, 136, 184), std::string(".") + std::string(32, '#') + ".");
 }
 
 }  // namespace

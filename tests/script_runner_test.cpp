@@ -1,8 +1,13 @@
 // The quarlen-script contract: parsing, exit statuses, dumps and virtual time.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "support.h"
@@ -48,7 +53,30 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptErrors,
                                            BadLine{"clock 1:2:3\n", "line 1:"},
                                            BadLine{"date 2004-03-05\n", "line 1:"},
                                            BadLine{"key\n", "line 1:"},
-                                           BadLine{"dump\n", "line 1:"}));
+                                           BadLine{"dump\n", "line 1:"},
+                                           // Dates that no calendar has.
+                                           BadLine{"date 31.02.0000\n", "line 1:"},
+                                           BadLine{"date 29.02.2001\n", "line 1:"},
+                                           BadLine{"date 29.02.1900\n", "line 1:"},
+                                           BadLine{"date 31.04.2004\n", "line 1:"},
+                                           BadLine{"date 01.01.0000\n", "line 1:"}));
+
+TEST(ScriptParsing, LeapDaysAndTheLastDaysOfMonthsAreDates) {
+  std::string error;
+  EXPECT_TRUE(ScriptHost::Parse("date 29.02.2000\ndate 29.02.2004\ndate 31.12.9999\ndate 30.04.0001\n", error))
+      << error;
+}
+
+// Whatever the script holds, the message shows printable characters only.
+TEST(ScriptParsing, UnknownWordsAreQuotedSafely) {
+  std::string error;
+  EXPECT_FALSE(ScriptHost::Parse("\x1b]0;owned\x07\xff\\ rest\n", error));
+  EXPECT_EQ(error, "line 1: unknown command '\\x1b]0;owned\\x07\\xff\\x5c'");
+  EXPECT_FALSE(ScriptHost::Parse("key \x1b[2J\n", error));
+  EXPECT_EQ(error, "line 1: unknown key name '\\x1b[2J'");
+  EXPECT_FALSE(ScriptHost::Parse(std::string(100, 'x') + "\n", error));
+  EXPECT_EQ(error, "line 1: unknown command '" + std::string(40, 'x') + "...'");
+}
 
 TEST(ScriptBinary, BadScriptExitsWithTwoBeforeAnythingRuns) {
   ScratchDir dir;
@@ -68,6 +96,48 @@ TEST(ScriptBinary, EndsWithZeroAndDumpsTheScreen) {
   // Palette entry 15 is white: 63 * 4 in blue, green and red.
   EXPECT_EQ(menu[18 + 15 * 3], 252);
   EXPECT_EQ(ReadFile("after.tga").size(), 307986u);
+}
+
+// Neither a folder nor a pipe is a script: refused with the reason, exit 2.
+TEST(ScriptBinary, RefusesAScriptThatIsNoRegularFile) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir("folder", 0755), 0);
+  ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  for (const char* name : {"folder", "pipe", "missing"}) {
+    const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' " + name + " 2>err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << name;
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << name;
+    const auto err = ReadFile("err.txt");
+    EXPECT_NE(std::string(err.begin(), err.end()).find(std::string(name) + ": cannot read the script"),
+              std::string::npos)
+        << name;
+  }
+}
+
+// A dump goes only to a regular file or a new one, whole or not at all: a
+// pipe in the way is refused at once (never opened, so nothing blocks), and a
+// disk that fills up keeps the old picture and leaves no temporary file.
+TEST(ScriptBinary, DumpsAreWrittenWholeOrNotAtAll) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo("pipe.tga", 0644), 0);
+  std::string errors;
+  EXPECT_EQ(RunScriptBinary("dump pipe.tga\n", &errors), 2);
+  EXPECT_NE(errors.find("cannot write 'pipe.tga'"), std::string::npos) << errors;
+
+  WriteFile("old.tga", std::string("old picture"));
+  WriteFile("s.txt", std::string("dump old.tga\n"));
+  // 100 blocks of 512 bytes: a disk full long before 307,986 bytes.
+  const std::string command =
+      std::string("ulimit -f 100; trap '' XFSZ; '") + QUARLEN_SCRIPT_BIN + "' s.txt 2>/dev/null";
+  const int raw = std::system(("sh -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  const auto old = ReadFile("old.tga");
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
 }
 
 TEST(ScriptBinary, ProgramsOwnStatusWinsWhenItEndsFirst) {
@@ -104,6 +174,50 @@ TEST(VirtualClock, ReadingsAdvanceAMillisecondAndWaitsTenPerPoll) {
       ProgramEnd);
   EXPECT_EQ(polls, 2 + 100);
   EXPECT_EQ(host.Now().second, 11);
+}
+
+// A wait of thirty years while the program only polls for keys passes without
+// thirty years of polls, and ends at the time of day stepping would give.
+TEST(VirtualClock, ALongWaitForAKeyIsJumpedOver) {
+  ScriptHost host;
+  SetHost(&host);
+  ScriptHost::Command wait{};
+  wait.kind = ScriptHost::Command::Wait;
+  wait.milliseconds = 1000000000LL * 1000 + 5;
+  host.AddCommand(wait);
+  host.SetTimeOfDay(10.0);
+  KeyCode key;
+  EXPECT_THROW(
+      {
+        while (!host.PollKey(key)) {
+        }
+      },
+      ProgramEnd);
+  EXPECT_LT(host.keyPolls(), 200000);
+  // 10 s + 1e9 s + 10 ms (the last poll's step) is 6410.01 s after midnight.
+  EXPECT_DOUBLE_EQ(host.RawClock(), 6410.01);
+}
+
+// While the program reads the clock between polls (a game in play), time
+// still passes poll by poll: the game's clock runs down to TIME UP.
+TEST(VirtualClock, AWaitDuringPlayIsStillPolledThrough) {
+  ScriptHost host;
+  SetHost(&host);
+  ScriptHost::Command wait{};
+  wait.kind = ScriptHost::Command::Wait;
+  wait.milliseconds = 300000;
+  host.AddCommand(wait);
+  KeyCode key;
+  int64_t polls = 0;
+  EXPECT_THROW(
+      {
+        for (;; ++polls) {
+          if (host.PollKey(key)) break;
+          host.RawClock();
+        }
+      },
+      ProgramEnd);
+  EXPECT_EQ(polls, 2 + 30000);
 }
 
 }  // namespace

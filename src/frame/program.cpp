@@ -1,6 +1,8 @@
 #include "frame/program.h"
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 #include "frame/palette.h"
 #include "game/state.h"
@@ -27,12 +29,15 @@ bool StartUp() {
     return false;
   }
   const auto attributes = static_cast<uint16_t>(modeInfo[0] | (modeInfo[1] << 8));
-  if ((attributes & 1) == 0) {
+  // A window that cannot be moved (granularity 0) makes the mode as unusable
+  // as one the hardware lacks.
+  const auto granularityKiB = static_cast<uint16_t>(modeInfo[4] | (modeInfo[5] << 8));
+  if ((attributes & 1) == 0 || granularityKiB == 0) {
     CurrentHost().PrintLine("Mode not supported by hardware");
     return false;
   }
   videoWindow.lineLength = static_cast<int16_t>(modeInfo[18] | (modeInfo[19] << 8));
-  videoWindow.granularity = static_cast<int32_t>(modeInfo[4] | (modeInfo[5] << 8)) * 1024;
+  videoWindow.granularity = static_cast<int32_t>(granularityKiB) * 1024;
   videoWindow.currentBank = -1;
   videoWindow.windowB = (modeInfo[3] & 1) != 0;
   SetVbeMode(kMode640x480x256, error);
@@ -78,5 +83,11 @@ int RunProgram(Host& host) {
     return 0;
   } catch (const ProgramEnd& end) {
     return end.status;
+  } catch (const std::exception& e) {
+    // Nothing should get here; if something does, one line and a failure
+    // status, never an abort.
+    TextMode80x25();
+    host.PrintLine(std::string("Quarlen: ") + e.what());
+    return 1;
   }
 }

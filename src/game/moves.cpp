@@ -29,6 +29,13 @@ const DirectionInfo& Info(Direction d) { return kDirections[static_cast<int>(d)]
 
 int16_t Add16(int16_t a, int b) { return static_cast<int16_t>(a + b); }
 
+// Lives and jumps only grow by collecting: they stop at the largest 16-bit
+// count, as the points do at theirs, instead of running over into negative.
+int16_t AddCount(int16_t a, int b) {
+  const int sum = a + b;
+  return static_cast<int16_t>(sum > INT16_MAX ? INT16_MAX : sum);
+}
+
 // Every map access goes through these: a cell index outside the map reads as
 // a gap and is never written. On a real board position the index is always
 // inside; only a level without a start cell can leave it elsewhere.
@@ -82,7 +89,7 @@ void GiveReward() {
   const auto r = static_cast<int>(5.0 * Random());
   switch (r) {
     case 1:
-      gameState.jumps = Add16(gameState.jumps, 1);
+      gameState.jumps = AddCount(gameState.jumps, 1);
       Show(StatusField::Jumps);
       break;
     case 2:
@@ -90,7 +97,7 @@ void GiveReward() {
       Show(StatusField::Time);
       break;
     case 4:
-      gameState.lives = Add16(gameState.lives, 1);
+      gameState.lives = AddCount(gameState.lives, 1);
       Show(StatusField::Lifes);
       break;
     default:  // 0 and 3
@@ -163,7 +170,7 @@ void StepOnCell() {
   }
   if (CellCode(gameState.playerCell) == LifeStone) {
     SetPlayerCell(Empty);
-    gameState.lives = Add16(gameState.lives, 1);
+    gameState.lives = AddCount(gameState.lives, 1);
     Show(StatusField::Lifes);
   }
   if (CellCode(gameState.playerCell) == NotMoveable) {
@@ -175,7 +182,7 @@ void StepOnCell() {
   if (CellCode(gameState.playerCell) == Moveable3x) WearStone(Moveable2x);
   if (CellCode(gameState.playerCell) == JumpStone) {
     SetPlayerCell(Empty);
-    gameState.jumps = Add16(gameState.jumps, 1);
+    gameState.jumps = AddCount(gameState.jumps, 1);
     AddPoints(100);
     Show(StatusField::Jumps);
     Show(StatusField::Points);

@@ -9,10 +9,15 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/video.h"
 
 namespace {
 constexpr int64_t kDayMs = 86400LL * 1000;
+// Empty polls without a clock reading after which the program is taken to
+// wait for a key only (far more than any loop of the game polls between two
+// clock readings, and only milliseconds of real time).
+constexpr int64_t kIdlePolls = 100000;
 
 const std::map<std::string, KeyCode>& NamedKeys() {
   static const std::map<std::string, KeyCode> names = {
@@ -39,6 +44,34 @@ bool ParseNumber(const std::string& text, double& value) {
   return !in.fail() && in.eof();
 }
 
+// A word of the script for a message: printable characters as they are,
+// anything else as \xNN, and no more than 40 of them.
+std::string Quoted(const std::string& word) {
+  static const char* const hex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (i == 40) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 32 && c < 127 && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += "\\x";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return "'" + out + "'";
+}
+
+int DaysInMonth(int month, int year) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
 bool ParseTwoDigits(const std::string& text, size_t at, int& value) {
   if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' || text[at + 1] > '9')
     return false;
@@ -57,8 +90,12 @@ std::optional<KeyCode> ScriptHost::KeyByName(const std::string& name) {
 }
 
 std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string& error) {
-  ScriptHost host;
   std::istringstream in(text);
+  return Parse(in, error);
+}
+
+std::optional<ScriptHost> ScriptHost::Parse(std::istream& in, std::string& error) {
+  ScriptHost host;
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& why) {
@@ -79,7 +116,7 @@ std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string
       std::string name;
       while (names >> name) {
         auto key = KeyByName(name);
-        if (!key) return fail("unknown key name '" + name + "'");
+        if (!key) return fail("unknown key name " + Quoted(name));
         c.keys.push_back(*key);
       }
       if (c.keys.empty()) return fail("'key' needs at least one key name");
@@ -87,8 +124,8 @@ std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string
       c.kind = Command::Keys;
       for (char ch : rest) {
         if (ch < 32 || ch > 126) return fail("'type' takes printable characters only");
-        c.keys.push_back(KeyCode(1, ch));
       }
+      c.typed = rest;
     } else if (word == "wait") {
       double seconds = 0;
       if (!ParseNumber(rest, seconds)) return fail("'wait' needs a number of seconds");
@@ -114,12 +151,12 @@ std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string
       int d = 0, mo = 0, y1 = 0, y2 = 0;
       if (rest.size() != 10 || rest[2] != '.' || rest[5] != '.' || !ParseTwoDigits(rest, 0, d) ||
           !ParseTwoDigits(rest, 3, mo) || !ParseTwoDigits(rest, 6, y1) || !ParseTwoDigits(rest, 8, y2) || d < 1 ||
-          d > 31 || mo < 1 || mo > 12)
-        return fail("'date' needs DD.MM.YYYY");
+          mo < 1 || mo > 12 || y1 * 100 + y2 < 1 || d > DaysInMonth(mo, y1 * 100 + y2))
+        return fail("'date' needs a real date as DD.MM.YYYY");
       c.kind = Command::Date;
       c.date = DateTime{d, mo, y1 * 100 + y2, 0, 0, 0};
     } else {
-      return fail("unknown command '" + word + "'");
+      return fail("unknown command " + Quoted(word));
     }
     host.commands_.push_back(std::move(c));
   }
@@ -127,7 +164,20 @@ std::optional<ScriptHost> ScriptHost::Parse(const std::string& text, std::string
 }
 
 void ScriptHost::QueueText(const std::string& text) {
-  for (char ch : text) queue_.push_back(KeyCode(1, ch));
+  if (!text.empty()) queue_.push_back(Queued{text, 0, true});
+}
+
+bool ScriptHost::NextQueuedKey(KeyCode& key) {
+  if (queue_.empty()) return false;
+  Queued& front = queue_.front();
+  if (front.eachCharacter) {
+    key.assign(1, front.text[front.next++]);
+    if (front.next < front.text.size()) return true;
+  } else {
+    key = std::move(front.text);
+  }
+  queue_.pop_front();
+  return true;
 }
 
 void ScriptHost::SetTimeOfDay(double seconds) {
@@ -158,16 +208,21 @@ bool ScriptHost::PollKey(KeyCode& key) {
     // Only "two polls in a row without a key" matters: the count stops there,
     // so that a wait of years of polls cannot run it over.
     if (misses_ < 2) ++misses_;
+    if (pollsWithoutClock_ < kIdlePolls) ++pollsWithoutClock_;
     if (waitLeftMs_ > 0) {
-      nowMs_ = (nowMs_ + 10) % kDayMs;
-      waitLeftMs_ -= 10;
+      // A program that has polled this long without looking at the clock
+      // only waits for a key: the rest of the wait changes nothing but the
+      // time of day, so it passes at once, ending where polling would.
+      const int64_t polls = pollsWithoutClock_ >= kIdlePolls ? (waitLeftMs_ + 9) / 10 : 1;
+      nowMs_ = (nowMs_ + polls % (kDayMs / 10) * 10) % kDayMs;
+      waitLeftMs_ -= polls * 10;
     } else if (misses_ >= 2) {
       RunCommands();
     }
+  } else {
+    pollsWithoutClock_ = 0;
   }
-  if (queue_.empty()) return false;
-  key = queue_.front();
-  queue_.pop_front();
+  if (!NextQueuedKey(key)) return false;
   misses_ = 0;
   return true;
 }
@@ -183,7 +238,8 @@ void ScriptHost::RunCommands() {
       case Command::Keys:
         // All keys of one line go into the keyboard buffer at once, as if
         // typed in quick succession.
-        for (const KeyCode& k : c.keys) queue_.push_back(k);
+        for (KeyCode& k : c.keys) QueueKey(k);
+        QueueText(c.typed);
         if (!queue_.empty()) return;
         break;
       case Command::Wait:
@@ -201,11 +257,10 @@ void ScriptHost::RunCommands() {
       case Command::Dump: {
         auto image = std::make_unique<std::array<uint8_t, 307986>>();
         EncodeScreenTga(*image);
-        std::ofstream out(c.file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image->data()), static_cast<std::streamsize>(image->size()));
-        out.close();
-        if (!out) {
-          PrintLine("quarlen-script: cannot write " + c.file);
+        // Like every save: a regular file or a new one, replaced whole or
+        // not at all; a pipe or a device in the way is never opened.
+        if (!ReplaceFile(c.file, Bytes(image->begin(), image->end()))) {
+          PrintLine("quarlen-script: cannot write " + Quoted(c.file));
           EndProgram(2);
         }
         break;
@@ -215,6 +270,7 @@ void ScriptHost::RunCommands() {
 }
 
 double ScriptHost::RawClock() {
+  pollsWithoutClock_ = 0;
   const double value = static_cast<double>(nowMs_) / 1000.0;
   nowMs_ = (nowMs_ + 1) % kDayMs;
   return value;

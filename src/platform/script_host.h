@@ -6,8 +6,10 @@
 //   key NAME [NAME ...]   queue keys (Up Down Left Right Enter Esc Backspace Tab
 //                         Space F1 F10 Plus Minus, or one printable character)
 //   type TEXT             queue every character after the blank that follows "type"
-//   wait SECONDS          let virtual time pass while the program runs
-//   dump FILE             write the screen as a 307,986-byte TGA
+//   wait SECONDS          let virtual time pass while the program runs (a wait
+//                         in which the program only polls keys is jumped over)
+//   dump FILE             write the screen as a 307,986-byte TGA (a regular file
+//                         or a new one; replaced whole or not at all)
 //   clock HH:MM:SS[.CC]   set the virtual time of day
 //   date DD.MM.YYYY       set the virtual date
 // A command is carried out only when the program waits for a key (two polls in
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ class ScriptHost : public Host {
   struct Command {
     enum Kind { Keys, Wait, Dump, Clock, Date } kind;
     std::vector<KeyCode> keys;
+    std::string typed;         // Keys: after `keys`, one key for every character
     int64_t milliseconds = 0;  // Wait: how long; Clock: time of day
     std::string file;          // Dump
     DateTime date;             // Date
@@ -39,12 +43,13 @@ class ScriptHost : public Host {
   ScriptHost();
   // Parses a script; on failure returns nothing and sets error to "line N: ...".
   static std::optional<ScriptHost> Parse(const std::string& text, std::string& error);
+  static std::optional<ScriptHost> Parse(std::istream& in, std::string& error);
   // The key a script name stands for, if any.
   static std::optional<KeyCode> KeyByName(const std::string& name);
 
   // For tests driving the program directly: keys put straight into the
   // keyboard buffer, as if typed all at once.
-  void QueueKey(const KeyCode& key) { queue_.push_back(key); }
+  void QueueKey(const KeyCode& key) { queue_.push_back(Queued{key, 0, false}); }
   void QueueText(const std::string& text);
   void AddCommand(Command command) { commands_.push_back(std::move(command)); }
   void SetTimeOfDay(double seconds);
@@ -63,14 +68,24 @@ class ScriptHost : public Host {
 
  private:
   void RunCommands();
+  bool NextQueuedKey(KeyCode& key);
 
-  std::deque<KeyCode> queue_;       // the keyboard buffer
+  // The keyboard buffer: single keys, and typed lines kept as their text
+  // (one key per character) so that a long line costs its length, not a
+  // key object per character.
+  struct Queued {
+    std::string text;
+    size_t next = 0;
+    bool eachCharacter = false;
+  };
+  std::deque<Queued> queue_;
   std::deque<Command> commands_;
   std::vector<std::string> printed_;
   int64_t nowMs_ = 12 * 3600 * 1000;  // time of day
   DateTime date_{1, 1, 2000, 12, 0, 0};
   int64_t waitLeftMs_ = 0;
   int misses_ = 0;
+  int64_t pollsWithoutClock_ = 0;  // empty polls in a row with no clock reading between
   int64_t keyPolls_ = 0;
   bool displayOpen_ = false;
   bool echo_ = true;

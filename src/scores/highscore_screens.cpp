@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/tiles.h"
@@ -37,6 +39,28 @@ void DrawFrame() {
   }
   for (int column = 12; column <= 152; ++column) {
     for (int row : {38, 44, 116}) DrawFrameCell(column, row, colour);
+  }
+}
+
+// The result could not be stored: a notice in a white box over the middle of
+// the table until Enter, then the screen under it exactly as it was.
+void ShowCannotSaveNotice() {
+  constexpr int16_t left = 172, top = 218, right = 468, bottom = 248;
+  std::vector<int32_t> under;
+  for (int16_t y = top; y <= bottom; ++y) {
+    for (int16_t x = left; x <= right; ++x) {
+      int32_t colour = 0;
+      GetPixel(x, y, colour);
+      under.push_back(colour);
+    }
+  }
+  DrawBox3D(left, top, right, bottom, 15, 0, 0);
+  DrawText("CANNOT SAVE RESULT! - PRESS ENTER", kFont, 180, 226, 0, kPromptColour);
+  while (WaitKey() != keys::Enter) {
+  }
+  size_t k = 0;
+  for (int16_t y = top; y <= bottom; ++y) {
+    for (int16_t x = left; x <= right; ++x) PutPixel(x, y, under[k++]);
   }
 }
 
@@ -76,7 +100,7 @@ Screen ShowHighscoreTable(HighscoreMode mode, int32_t points, const std::string&
   DrawText("Name", kFont, 270, 160, 0, kHeaderColour);
   DrawText("Date", kFont, 458, 160, 0, kHeaderColour);
   DrawText("Time", kFont, 550, 160, 0, kHeaderColour);
-  if (mode == HighscoreMode::AfterGame) InsertHighscore(points, name);
+  if (mode == HighscoreMode::AfterGame && !InsertHighscore(points, name)) ShowCannotSaveNotice();
 
   // What is shown is what the file holds now, saved or not.
   const Bytes file = OpenHighscoreFile().value_or(Bytes{});
