@@ -1,0 +1,39 @@
+# The browser build (emcmake cmake ...; scripts/build-web.sh does it all): the
+# page, quarlen.js, quarlen.wasm and quarlen.data with the fonts and levels,
+# in <build>/site, ready for any static web server.
+
+# The program ends by throwing from any depth.
+target_compile_options(quarlen_core PUBLIC -fexceptions)
+# What the toolchain's C++ library lacks (floating-point std::from_chars).
+target_compile_options(quarlen_core PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web_charconv.h")
+
+set(QUARLEN_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(QUARLEN_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
+
+# Only what comes with the game: not a highscore table or screenshots that
+# playing from the source folder left in data/.
+file(GLOB QUARLEN_BUNDLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.QBF ${CMAKE_SOURCE_DIR}/data/LEVEL*.QLV)
+file(REMOVE_RECURSE ${QUARLEN_BUNDLE_DIR})
+file(COPY ${QUARLEN_BUNDLE_FILES} DESTINATION ${QUARLEN_BUNDLE_DIR})
+
+add_executable(quarlen-web src/main_web.cpp src/platform/web_host.cpp)
+target_link_libraries(quarlen-web PRIVATE quarlen_core)
+set_target_properties(quarlen-web PROPERTIES
+  OUTPUT_NAME quarlen
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${QUARLEN_SITE_DIR}
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/host.js;${QUARLEN_BUNDLE_FILES}")
+target_link_options(quarlen-web PRIVATE
+  -fexceptions
+  # The game's waits for a key give control back to the browser; only the
+  # page's wait call puts the program's stack aside.
+  -sASYNCIFY=1
+  "-sASYNCIFY_IMPORTS=['quarlen_wait']"
+  -sENVIRONMENT=web
+  -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1
+  -lidbfs.js
+  --pre-js ${CMAKE_SOURCE_DIR}/web/host.js
+  --preload-file ${QUARLEN_BUNDLE_DIR}@/bundle)
+
+configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${QUARLEN_SITE_DIR}/index.html COPYONLY)

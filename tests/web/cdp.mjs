@@ -1,0 +1,179 @@
+// A small DevTools-protocol client: starts the browser, serves a folder over
+// HTTP on the loopback address, and drives pages. Needs node's WebSocket
+// (node --experimental-websocket on node 20).
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the files of `root` (nothing outside it) on 127.0.0.1.
+export function Serve(root) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(root, path === '/' ? 'index.html' : path);
+    try {
+      if (!file.startsWith(root) || !statSync(file).isFile()) throw new Error('not found');
+      response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
+      response.end(readFileSync(file));
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+export class Browser {
+  // Resolves to a Browser, or rejects when the browser does not start.
+  static async Launch(executable) {
+    const profile = mkdtempSync(join(tmpdir(), 'quarlen-browser-'));
+    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--disable-default-apps', '--mute-audio', '--remote-debugging-port=0',
+      '--window-size=1400,1100', `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    args.push('about:blank');
+    const child = spawn(executable, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const url = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('no DevTools address within 30 s:\n' + log)), 30000);
+      child.on('error', (e) => { clearTimeout(timer); reject(e); });
+      child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`browser exited (${code}):\n${log}`)); });
+      child.stderr.on('data', (chunk) => {
+        log += chunk;
+        const m = /DevTools listening on (ws:\/\/\S+)/.exec(log);
+        if (m) { clearTimeout(timer); resolve(m[1]); }
+      });
+    });
+    child.removeAllListeners('exit');
+    const browser = new Browser(child, profile);
+    await browser.Connect(url);
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+  }
+
+  Connect(url) {
+    this.socket = new WebSocket(url);
+    this.socket.onmessage = (event) => {
+      const message = JSON.parse(event.data);
+      if (message.id && this.pending.has(message.id)) {
+        const { resolve, reject } = this.pending.get(message.id);
+        this.pending.delete(message.id);
+        if (message.error) reject(new Error(JSON.stringify(message.error)));
+        else resolve(message.result);
+      } else if (message.method) {
+        for (const l of this.listeners) l(message);
+      }
+    };
+    return new Promise((resolve, reject) => {
+      this.socket.onopen = resolve;
+      this.socket.onerror = () => reject(new Error('cannot reach the browser at ' + url));
+    });
+  }
+
+  Send(method, params = {}, sessionId = undefined) {
+    const id = this.nextId++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.socket.send(JSON.stringify(message));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+  }
+
+  async NewPage() {
+    const { targetId } = await this.Send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.Send('Target.attachToTarget', { targetId, flatten: true });
+    const page = new Page(this, sessionId, targetId);
+    await page.Send('Runtime.enable');
+    await page.Send('Page.enable');
+    await page.Send('Performance.enable');
+    return page;
+  }
+
+  Close() {
+    try { this.socket.close(); } catch { /* already closed */ }
+    this.child.kill('SIGTERM');
+    return new Promise((resolve) => {
+      const done = () => {
+        try { rmSync(this.profile, { recursive: true, force: true }); } catch { /* left for the OS */ }
+        resolve();
+      };
+      if (this.child.exitCode !== null) done();
+      else this.child.on('exit', done);
+    });
+  }
+}
+
+export class Page {
+  constructor(browser, sessionId, targetId) {
+    this.browser = browser;
+    this.sessionId = sessionId;
+    this.targetId = targetId;
+    this.console = [];
+    browser.listeners.push((m) => {
+      if (m.sessionId !== sessionId) return;
+      if (m.method === 'Runtime.consoleAPICalled')
+        this.console.push(m.params.args.map((a) => a.value ?? a.description).join(' '));
+      if (m.method === 'Runtime.exceptionThrown')
+        this.console.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception?.description));
+    });
+  }
+
+  Send(method, params = {}) { return this.browser.Send(method, params, this.sessionId); }
+
+  async Evaluate(expression) {
+    const r = await this.Send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) throw new Error('in page: ' + JSON.stringify(r.exceptionDetails));
+    return r.result.value;
+  }
+
+  async Navigate(url) {
+    await this.Send('Page.navigate', { url });
+  }
+
+  async Reload() {
+    await this.Send('Page.reload', { ignoreCache: false });
+  }
+
+  // Waits until `expression` is true in the page.
+  async WaitFor(expression, what, seconds = 30) {
+    const until = Date.now() + seconds * 1000;
+    for (;;) {
+      let value = false;
+      try { value = await this.Evaluate(expression); } catch { /* page still loading */ }
+      if (value) return value;
+      if (Date.now() > until)
+        throw new Error(`timed out waiting for ${what}\npage console:\n${this.console.join('\n')}`);
+      await Sleep(50);
+    }
+  }
+
+  // One key press, as the keyboard sends it.
+  async Key(name) {
+    const named = {
+      Up: ['ArrowUp', 38], Down: ['ArrowDown', 40], Left: ['ArrowLeft', 37], Right: ['ArrowRight', 39],
+      Enter: ['Enter', 13, '\r'], Esc: ['Escape', 27], Backspace: ['Backspace', 8], Tab: ['Tab', 9],
+      Space: [' ', 32, ' '], F1: ['F1', 112], F10: ['F10', 121], Plus: ['+', 187, '+'], Minus: ['-', 189, '-'],
+    };
+    let key, code, text;
+    if (named[name]) [key, code, text] = named[name];
+    else { key = name; code = name.toUpperCase().charCodeAt(0); text = name; }
+    const common = { key, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code };
+    await this.Send('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...common });
+    await this.Send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+  }
+}
+
+export function Sleep(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
