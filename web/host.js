@@ -245,6 +245,12 @@
   // ---- the program's calls ----------------------------------------------
   const printed = [];
   Module.quarlenHost = {
+    queuedKeys() {
+      return keyQueue.length;
+    },
+    waiting() {
+      return waker !== null;
+    },
     takeKey() {
       return keyQueue.length > 0 ? keyQueue.shift() : -1;
     },
@@ -258,7 +264,11 @@
     present(rgba) {
       picture.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
       context.putImageData(picture, 0, 0);
-      document.body.dataset.frames = String(Number(document.body.dataset.frames || 0) + 1);
+      // For whoever watches the page (the browser test): pictures shown so
+      // far, and when the first one came.
+      const frames = Number(document.body.dataset.frames || 0) + 1;
+      if (frames === 1) document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
+      document.body.dataset.frames = String(frames);
     },
     showDisplay(shown) {
       screen.hidden = !shown;

@@ -1,8 +1,9 @@
 // A small DevTools-protocol client: starts the browser, serves a folder over
-// HTTP on the loopback address, and drives pages. Needs node's WebSocket
-// (node --experimental-websocket on node 20).
+// HTTP on the loopback address, and drives pages. Plain node (18 or later),
+// with a WebSocket client of its own.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
+import { randomBytes } from 'node:crypto';
+import { createServer, request as httpRequest } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -27,6 +28,72 @@ export function Serve(root) {
     }
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// A WebSocket client, just enough for the DevTools protocol: text messages,
+// masked from us, unmasked and maybe fragmented from the browser.
+function OpenSocket(url, onMessage) {
+  return new Promise((resolve, reject) => {
+    const key = randomBytes(16).toString('base64');
+    const req = httpRequest(url.replace(/^ws:/, 'http:'), {
+      headers: { Connection: 'Upgrade', Upgrade: 'websocket', 'Sec-WebSocket-Key': key, 'Sec-WebSocket-Version': '13' },
+    });
+    req.on('error', reject);
+    req.on('response', (r) => reject(new Error(`no WebSocket at ${url} (HTTP ${r.statusCode})`)));
+    req.on('upgrade', (response, socket, head) => {
+      let buffer = head;
+      let parts = [];
+      socket.on('data', (chunk) => {
+        buffer = Buffer.concat([buffer, chunk]);
+        for (;;) {
+          if (buffer.length < 2) return;
+          const fin = (buffer[0] & 0x80) !== 0;
+          const opcode = buffer[0] & 0x0F;
+          let length = buffer[1] & 0x7F;
+          let at = 2;
+          if (length === 126) {
+            if (buffer.length < 4) return;
+            length = buffer.readUInt16BE(2);
+            at = 4;
+          } else if (length === 127) {
+            if (buffer.length < 10) return;
+            length = Number(buffer.readBigUInt64BE(2));
+            at = 10;
+          }
+          if (buffer.length < at + length) return;
+          const payload = buffer.subarray(at, at + length);
+          buffer = buffer.subarray(at + length);
+          if (opcode === 0x8) { socket.end(); return; }
+          if (opcode === 0x9) { Send(0xA, payload); continue; }
+          if (opcode === 0x1 || opcode === 0x0) {
+            parts.push(payload);
+            if (fin) {
+              const text = Buffer.concat(parts).toString('utf8');
+              parts = [];
+              onMessage(text);
+            }
+          }
+        }
+      });
+      function Send(opcode, payload) {
+        const mask = randomBytes(4);
+        const n = payload.length;
+        const header = n < 126 ? Buffer.from([0x80 | opcode, 0x80 | n])
+          : n < 65536 ? Buffer.from([0x80 | opcode, 0x80 | 126, n >> 8, n & 255])
+            : Buffer.concat([Buffer.from([0x80 | opcode, 0x80 | 127]), (() => {
+              const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(n)); return b;
+            })()]);
+        const body = Buffer.alloc(n);
+        for (let i = 0; i < n; i++) body[i] = payload[i] ^ mask[i & 3];
+        socket.write(Buffer.concat([header, mask, body]));
+      }
+      resolve({
+        send: (text) => Send(0x1, Buffer.from(text, 'utf8')),
+        close: () => { try { Send(0x8, Buffer.alloc(0)); } catch { /* gone */ } socket.end(); },
+      });
+    });
+    req.end();
+  });
 }
 
 export class Browser {
@@ -65,10 +132,9 @@ export class Browser {
     this.listeners = [];
   }
 
-  Connect(url) {
-    this.socket = new WebSocket(url);
-    this.socket.onmessage = (event) => {
-      const message = JSON.parse(event.data);
+  async Connect(url) {
+    this.socket = await OpenSocket(url, (data) => {
+      const message = JSON.parse(data);
       if (message.id && this.pending.has(message.id)) {
         const { resolve, reject } = this.pending.get(message.id);
         this.pending.delete(message.id);
@@ -77,10 +143,6 @@ export class Browser {
       } else if (message.method) {
         for (const l of this.listeners) l(message);
       }
-    };
-    return new Promise((resolve, reject) => {
-      this.socket.onopen = resolve;
-      this.socket.onerror = () => reject(new Error('cannot reach the browser at ' + url));
     });
   }
 
