@@ -193,7 +193,7 @@
   // first had already changed. A second page waits until the first ends.
   function WithPlayerLock(start) {
     if (!navigator.locks) {
-      start();
+      WithPlayerChannel(start);
       return;
     }
     const hold = (lock) => new Promise((release) => {
@@ -209,6 +209,39 @@
       });
       return undefined;
     });
+  }
+
+  // Where the browser has no locks for the page (plain HTTP from another
+  // address than localhost): a page that plays answers every page that asks,
+  // and a page that gets an answer asks again a little later.
+  function WithPlayerChannel(start) {
+    if (typeof BroadcastChannel !== 'function') {
+      start();
+      return;
+    }
+    const channel = new BroadcastChannel(kLockName);
+    let playing = false;
+    let answered = false;
+    channel.onmessage = (event) => {
+      if (event.data === 'who plays?' && playing) channel.postMessage('playing');
+      if (event.data === 'playing') answered = true;
+    };
+    const ask = () => {
+      answered = false;
+      channel.postMessage('who plays?');
+      setTimeout(() => {
+        if (answered) {
+          Notice('Quarlen is already open in another tab or window. It starts here as soon as that one ends.');
+          setTimeout(ask, 1000);
+          return;
+        }
+        Notice('');
+        playing = true;
+        releaseLock = () => { playing = false; channel.close(); };
+        start();
+      }, 300);
+    };
+    ask();
   }
 
   function LoadFolder() {
