@@ -8,7 +8,6 @@
   const kWidth = 640;
   const kHeight = 480;
   const kFolder = '/quarlen';   // the game's working folder, kept in IndexedDB
-  const kBundle = '/bundle';    // the fonts and levels that come with the page
   const kLockName = 'quarlen-player';
   const kEndText = 'Quarlen has ended. Reload to play again.';
 
@@ -256,23 +255,14 @@
     });
   }
 
-  // The fonts come fresh with the page; a level comes from the page only
-  // while the folder has none of that name, so a level saved under the same
-  // name in the editor stays the player's.
-  function FillFolder() {
-    for (const name of FS.readdir(kBundle)) {
-      if (name === '.' || name === '..') continue;
-      const target = kFolder + '/' + name;
-      const font = /\.QBF$/i.test(name);
-      if (!font && FS.analyzePath(target).exists) continue;
-      FS.writeFile(target, FS.readFile(kBundle + '/' + name));
-    }
+  // The game reads the page's fonts and levels from the bundle and its own
+  // files from the folder (the program chooses that, see main_web.cpp).
+  function OpenFolder() {
     for (const name of FS.readdir(kFolder).sort()) {
       if (/^\d{8}\.TGA$/i.test(name)) OfferDownload(name);
     }
     FS.chdir(kFolder);
     WatchFileSystem();
-    Changed(kFolder);
   }
 
   // ---- the program's calls ----------------------------------------------
@@ -334,7 +324,7 @@
 
   Module.preRun = (Module.preRun || []).concat([LoadFolder]);
   Module.onRuntimeInitialized = () => {
-    FillFolder();
+    OpenFolder();
     running = true;
     document.body.dataset.state = 'running';
   };
