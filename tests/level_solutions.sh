@@ -25,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 
 readonly screen_bytes=307986
 readonly pixels_at=$((18 + 768)) # header and colour map come first
-readonly max_keys=150
+readonly max_keys=680
 
 # A fresh folder holding the fonts.
 new_folder() {

@@ -1,0 +1,589 @@
+#include "solver/solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <queue>
+
+namespace solver {
+namespace {
+
+// Cell codes, as in a level file.
+constexpr int16_t kEmpty = 0;
+constexpr int16_t kLife = 1;
+constexpr int16_t kReverse = 2;
+constexpr int16_t k3x = 3;
+constexpr int16_t kNotMoveable = 4;
+constexpr int16_t k2x = 5;
+constexpr int16_t k1x = 6;
+constexpr int16_t kAlways = 7;
+constexpr int16_t kPlayerUp = 8;
+constexpr int16_t kPlayerLeft = 11;
+constexpr int16_t kJump = 12;
+constexpr int16_t kBonus = 13;
+constexpr int16_t kNoLeft = 14;
+constexpr int16_t kNoRight = 15;
+
+constexpr int kColumns = 32;
+constexpr int kRows = 22;
+constexpr int kCells = kColumns * kRows;
+
+// Directions in the order of the facing codes 8 ... 11.
+constexpr int kUp = 0, kDown = 1, kRight = 2, kLeft = 3;
+constexpr int kColumnStep[4] = {0, 0, 1, -1};
+constexpr int kRowStep[4] = {-1, 1, 0, 0};
+
+int CellAt(int column, int row) { return kColumns * row + column + 1; }
+int ColumnOf(int cell) { return (cell - 1) % kColumns; }
+int RowOf(int cell) { return (cell - 1) / kColumns; }
+
+// A cell that changes during play holds a small value: the wear left on a
+// 1x, 2x or 3x stone, 1 or 0 for a stone that is taken once (life, jump,
+// bonus, reverse), and for a not-moveable stone 2 (still red), 1 (turned
+// into a 1x stone by a reverse stone) or 0 (walked off).
+int16_t CodeOf(int16_t kind, uint8_t value) {
+  switch (kind) {
+    case k1x:
+    case k2x:
+    case k3x:
+      return value == 0 ? kEmpty : value == 1 ? k1x : value == 2 ? k2x : k3x;
+    case kNotMoveable:
+      return value == 0 ? kEmpty : value == 1 ? k1x : kNotMoveable;
+    default:
+      return value == 0 ? kEmpty : kind;
+  }
+}
+
+uint8_t StartValue(int16_t kind) {
+  switch (kind) {
+    case k3x:
+      return 3;
+    case k2x:
+    case kNotMoveable:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+bool Changes(int16_t code) {
+  return code == kLife || code == kReverse || code == k3x || code == kNotMoveable || code == k2x || code == k1x ||
+         code == kJump || code == kBonus;
+}
+
+// Where a key leads: the target of a step or jump, or 0 when it leaves the
+// board (a fall, with or without the loss of a life). Rows 22 and 23 lie
+// below the board and hold gaps.
+int Target(int cell, int direction, int distance) {
+  const int column = ColumnOf(cell) + kColumnStep[direction] * distance;
+  const int row = RowOf(cell) + kRowStep[direction] * distance;
+  if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return 0;
+  return CellAt(column, row);
+}
+
+bool Blocks(int16_t code, int direction) {
+  return (code == kNoRight && direction == kRight) || (code == kNoLeft && direction == kLeft);
+}
+
+// The rules over one level: which cells change, and what arriving does.
+struct Rules {
+  std::array<int16_t, kCells + 1> fixed{};  // the code of a cell that never changes
+  std::array<int16_t, kCells + 1> slotOf{};  // -1 for a cell that never changes
+  std::vector<int> slotCell;
+  std::vector<int16_t> slotKind;
+  std::vector<int> notMoveableSlots;
+  std::vector<int> everStandable;            // cells that hold, or can come to hold, something to stand on
+  std::vector<std::array<int, 8>> neighbours;  // per cell: 4 step targets, then 4 jump targets (0: none)
+  int words = 1;                             // 64-bit words of a packed state
+
+  explicit Rules(const Puzzle& p) {
+    slotOf.fill(-1);
+    for (int i = 1; i <= kCells; ++i) {
+      const int16_t code = p.cells[static_cast<size_t>(i)];
+      if (Changes(code)) {
+        slotOf[static_cast<size_t>(i)] = static_cast<int16_t>(slotCell.size());
+        if (code == kNotMoveable) notMoveableSlots.push_back(static_cast<int>(slotCell.size()));
+        slotCell.push_back(i);
+        slotKind.push_back(code);
+      } else {
+        // Start codes never stand on the board of a pass; anything else is a gap too.
+        fixed[static_cast<size_t>(i)] = (code == kAlways || code == kNoLeft || code == kNoRight) ? code : kEmpty;
+      }
+      if (code != kEmpty && !(code >= kPlayerUp && code <= kPlayerLeft)) everStandable.push_back(i);
+    }
+    words = 1 + static_cast<int>((2 * slotCell.size() + 63) / 64);
+    neighbours.resize(kCells + 1);
+    for (int i = 1; i <= kCells; ++i) {
+      for (int d = 0; d < 4; ++d) {
+        neighbours[static_cast<size_t>(i)][static_cast<size_t>(d)] = Target(i, d, 1);
+        neighbours[static_cast<size_t>(i)][static_cast<size_t>(d + 4)] = Target(i, d, 2);
+      }
+    }
+  }
+  size_t Slots() const { return slotCell.size(); }
+};
+
+// One position of the game: the changing cells, the figure and its jumps.
+struct State {
+  std::vector<uint8_t> values;
+  int cell = 0;
+  int direction = 0;
+  int jumps = 0;
+  int stones = 0;
+  int lifeStones = 0;
+  int bonusStones = 0;
+
+  int16_t Code(const Rules& r, int at) const {
+    const int16_t slot = r.slotOf[static_cast<size_t>(at)];
+    if (slot < 0) return r.fixed[static_cast<size_t>(at)];
+    return CodeOf(r.slotKind[static_cast<size_t>(slot)], values[static_cast<size_t>(slot)]);
+  }
+
+  // The landing rules for an arrival on `at`; false for a fall.
+  bool Arrive(const Rules& r, int at) {
+    if (at == 0) return false;
+    const int16_t code = Code(r, at);
+    const int16_t slot = r.slotOf[static_cast<size_t>(at)];
+    cell = at;
+    switch (code) {
+      case kEmpty:
+      case kNotMoveable:
+        return false;
+      case kLife:
+        ++lifeStones;
+        values[static_cast<size_t>(slot)] = 0;
+        return true;
+      case k1x:
+      case k2x:
+      case k3x:
+        --values[static_cast<size_t>(slot)];
+        --stones;
+        return true;
+      case kJump:
+        values[static_cast<size_t>(slot)] = 0;
+        ++jumps;
+        return true;
+      case kReverse:
+        values[static_cast<size_t>(slot)] = 0;
+        for (int s : r.notMoveableSlots) {
+          if (values[static_cast<size_t>(s)] == 2) {
+            values[static_cast<size_t>(s)] = 1;
+            ++stones;
+          }
+        }
+        return true;
+      case kBonus:
+        // 100 points and a random reward; a reward only ever adds, so the
+        // search counts on none.
+        ++bonusStones;
+        values[static_cast<size_t>(slot)] = 0;
+        return true;
+      default:
+        return true;  // always moveable, one-way stones
+    }
+  }
+
+  // A move (distance 1) or jump (2) towards `d`, turning first when the
+  // figure faces elsewhere. False when it is not possible or a fall.
+  bool Go(const Rules& r, int d, int distance) {
+    if (distance == 2) {
+      if (jumps <= 0) return false;
+      --jumps;
+    }
+    if (Blocks(Code(r, cell), d)) return false;
+    direction = d;
+    return Arrive(r, Target(cell, d, distance));
+  }
+
+  void Pack(const Rules& r, uint64_t* out) const {
+    out[0] = static_cast<uint64_t>(cell) | static_cast<uint64_t>(direction) << 10 |
+             static_cast<uint64_t>(jumps) << 12;
+    for (int w = 1; w < r.words; ++w) out[w] = 0;
+    for (size_t s = 0; s < values.size(); ++s) out[1 + s / 32] |= static_cast<uint64_t>(values[s]) << (2 * (s % 32));
+  }
+  void Unpack(const Rules& r, const uint64_t* in) {
+    cell = static_cast<int>(in[0] & 1023);
+    direction = static_cast<int>((in[0] >> 10) & 3);
+    jumps = static_cast<int>(in[0] >> 12);
+    values.resize(r.Slots());
+    for (size_t s = 0; s < values.size(); ++s) values[s] = static_cast<uint8_t>((in[1 + s / 32] >> (2 * (s % 32))) & 3);
+  }
+};
+
+State StartState(const Puzzle& p, const Rules& r) {
+  State s;
+  s.values.resize(r.Slots());
+  for (size_t i = 0; i < r.Slots(); ++i) s.values[i] = StartValue(r.slotKind[i]);
+  s.cell = CellAt(p.column, p.row);
+  s.direction = std::clamp(p.facing - kPlayerUp, 0, 3);
+  s.stones = CountStones(p);
+  return s;
+}
+
+// Dead-state tests; each one only throws away states that cannot be solved.
+class Pruner {
+ public:
+  explicit Pruner(const Rules& r) : rules_(r), seen_(kCells + 1, 0) {}
+
+  bool Alive(const State& s) {
+    const Rules& r = rules_;
+    bool reverseLeft = false;
+    bool jumpLeft = s.jumps > 0;
+    int stoneCells = 0;
+    for (size_t i = 0; i < r.Slots(); ++i) {
+      if (s.values[i] == 0) continue;
+      const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
+      if (code == kReverse) reverseLeft = true;
+      if (code == kJump) jumpLeft = true;
+      if (code == k1x || code == k2x || code == k3x) ++stoneCells;
+    }
+    const auto passable = [&](int at) {
+      const int16_t code = s.Code(r, at);
+      return code != kEmpty && (code != kNotMoveable || reverseLeft);
+    };
+    // Every stone left must still be in reach: a flood over everything that
+    // can be stood on, now or after a reverse stone, with two-cell leaps
+    // while a jump can still be had. One-way stones are taken as two-way.
+    ++stamp_;
+    stack_.clear();
+    stack_.push_back(s.cell);
+    seen_[static_cast<size_t>(s.cell)] = stamp_;
+    const int16_t own = s.Code(r, s.cell);
+    int reached = (own == k1x || own == k2x || own == k3x) ? 1 : 0;
+    const int reach = jumpLeft ? 8 : 4;
+    while (!stack_.empty() && reached < stoneCells) {
+      const int at = stack_.back();
+      stack_.pop_back();
+      for (int k = 0; k < reach; ++k) {
+        const int next = r.neighbours[static_cast<size_t>(at)][static_cast<size_t>(k)];
+        if (next == 0 || seen_[static_cast<size_t>(next)] == stamp_ || !passable(next)) continue;
+        seen_[static_cast<size_t>(next)] = stamp_;
+        const int16_t code = s.Code(r, next);
+        if (code == k1x || code == k2x || code == k3x) ++reached;
+        stack_.push_back(next);
+      }
+    }
+    if (reached < stoneCells) return false;
+    if (jumpLeft) return true;
+    // Without jumps a stone with a single way in that cannot be used twice
+    // (a 1x stone, a gap under the figure, ...) is a dead end: the walk must
+    // end there, and it can end only once. A 2x or 3x stone there is lost.
+    int deadEnds = 0;
+    for (size_t i = 0; i < r.Slots(); ++i) {
+      const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
+      if (code != k1x && code != k2x && code != k3x) continue;
+      const int at = r.slotCell[i];
+      if (at == s.cell) continue;
+      int ways = 0;
+      int way = 0;
+      for (int k = 0; k < 4 && ways < 2; ++k) {
+        const int next = r.neighbours[static_cast<size_t>(at)][static_cast<size_t>(k)];
+        if (next == 0) continue;
+        if (next == s.cell || passable(next)) {
+          ++ways;
+          way = next;
+        }
+      }
+      if (ways != 1) continue;
+      const int16_t wayCode = s.Code(r, way);
+      const bool once = way == s.cell ? !passable(way) || wayCode == kNotMoveable
+                                      : (wayCode == k1x || wayCode == kLife || wayCode == kJump || wayCode == kBonus ||
+                                         wayCode == kReverse || wayCode == kNotMoveable);
+      if (!once) continue;
+      if (code != k1x) return false;
+      if (++deadEnds > 1) return false;
+    }
+    return true;
+  }
+
+ private:
+  const Rules& rules_;
+  std::vector<int32_t> seen_;
+  std::vector<int> stack_;
+  int32_t stamp_ = 0;
+};
+
+// Every state met, packed, with the way it was first reached.
+class StateStore {
+ public:
+  explicit StateStore(int words) : words_(words) { table_.assign(1 << 16, -1); }
+
+  int64_t Size() const { return static_cast<int64_t>(parent_.size()); }
+  const uint64_t* Packed(int32_t node) const { return &arena_[static_cast<size_t>(node) * static_cast<size_t>(words_)]; }
+
+  // The node holding `packed`, adding it when new (`added` says which).
+  int32_t Find(const uint64_t* packed, bool& added) {
+    if (2 * (Size() + 1) > static_cast<int64_t>(table_.size())) Grow();
+    const size_t mask = table_.size() - 1;
+    for (size_t at = Hash(packed) & mask;; at = (at + 1) & mask) {
+      const int32_t node = table_[at];
+      if (node < 0) {
+        added = true;
+        const auto id = static_cast<int32_t>(parent_.size());
+        table_[at] = id;
+        arena_.insert(arena_.end(), packed, packed + words_);
+        parent_.push_back(-1);
+        move_.push_back(0);
+        cost_.push_back(INT32_MAX);
+        return id;
+      }
+      if (std::equal(packed, packed + words_, Packed(node))) {
+        added = false;
+        return node;
+      }
+    }
+  }
+
+  std::vector<int32_t> parent_;
+  std::vector<uint8_t> move_;  // direction, plus 4 for a jump
+  std::vector<int32_t> cost_;  // keys from the start
+
+ private:
+  uint64_t Hash(const uint64_t* packed) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int w = 0; w < words_; ++w) {
+      h ^= packed[w] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return h;
+  }
+  void Grow() {
+    std::vector<int32_t> bigger(table_.size() * 2, -1);
+    const size_t mask = bigger.size() - 1;
+    for (int32_t node = 0; node < static_cast<int32_t>(parent_.size()); ++node) {
+      size_t at = Hash(Packed(node)) & mask;
+      while (bigger[at] >= 0) at = (at + 1) & mask;
+      bigger[at] = node;
+    }
+    table_.swap(bigger);
+  }
+
+  int words_;
+  std::vector<uint64_t> arena_;
+  std::vector<int32_t> table_;
+};
+
+struct OpenEntry {
+  int64_t priority;
+  int32_t cost;
+  int32_t node;
+  bool operator<(const OpenEntry& o) const {
+    if (priority != o.priority) return priority > o.priority;
+    return cost < o.cost;  // deeper first among equals
+  }
+};
+
+// The keys of a move from a facing: a turn first when it differs.
+void AppendKeys(std::vector<Key>& keys, int fromDirection, int move) {
+  const int d = move & 3;
+  if (d != fromDirection) keys.push_back(static_cast<Key>(d));
+  keys.push_back((move & 4) ? Key::Space : static_cast<Key>(d));
+}
+
+}  // namespace
+
+const char* KeyName(Key key) {
+  switch (key) {
+    case Key::Up:
+      return "Up";
+    case Key::Down:
+      return "Down";
+    case Key::Right:
+      return "Right";
+    case Key::Left:
+      return "Left";
+    case Key::Space:
+      break;
+  }
+  return "Space";
+}
+
+bool PuzzleFromBoard(const std::array<int16_t, 705>& board, Puzzle& puzzle) {
+  puzzle.cells = board;
+  bool found = false;
+  for (int i = 1; i <= kCells; ++i) {
+    const int16_t code = board[static_cast<size_t>(i)];
+    if (code >= kPlayerUp && code <= kPlayerLeft) {
+      found = true;
+      puzzle.column = ColumnOf(i);
+      puzzle.row = RowOf(i);
+      puzzle.facing = code;
+      puzzle.cells[static_cast<size_t>(i)] = kEmpty;
+    }
+  }
+  return found;
+}
+
+int CountStones(const Puzzle& puzzle) {
+  int stones = 0;
+  for (int i = 1; i <= kCells; ++i) {
+    const int16_t code = puzzle.cells[static_cast<size_t>(i)];
+    stones += code == k3x ? 3 : code == k2x ? 2 : code == k1x ? 1 : 0;
+  }
+  return stones;
+}
+
+Result Solve(const Puzzle& puzzle, const Limits& limits) {
+  const auto started = std::chrono::steady_clock::now();
+  Result result;
+  const Rules rules(puzzle);
+  Pruner pruner(rules);
+  StateStore store(rules.words);
+  const State start = StartState(puzzle, rules);
+  const auto finish = [&](Outcome outcome) {
+    result.outcome = outcome;
+    result.states = store.Size();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+  };
+  if (start.stones == 0) return finish(Outcome::Solved);
+
+  // Best first by keys so far plus the stones left (each key wears at most
+  // one stone, so that is a lower bound). Without --shortest the stones
+  // weigh more, which heads for progress at the price of a longer solution.
+  const int64_t weight = limits.shortest ? 1 : 3;
+  std::vector<uint64_t> packed(static_cast<size_t>(rules.words));
+  std::priority_queue<OpenEntry> open;
+  std::vector<uint8_t> expanded;
+  std::vector<int16_t> stonesOf;
+  bool added = false;
+  start.Pack(rules, packed.data());
+  const int32_t root = store.Find(packed.data(), added);
+  store.cost_[static_cast<size_t>(root)] = 0;
+  expanded.push_back(0);
+  stonesOf.push_back(static_cast<int16_t>(start.stones));
+  if (!pruner.Alive(start)) return finish(Outcome::NoSolution);
+  open.push({weight * start.stones, 0, root});
+
+  int32_t goal = -1;
+  State s;
+  while (!open.empty()) {
+    const OpenEntry top = open.top();
+    open.pop();
+    const auto node = static_cast<size_t>(top.node);
+    if (top.cost != store.cost_[node]) continue;  // reached more cheaply since
+    if (limits.shortest && stonesOf[node] == 0) {
+      goal = top.node;
+      break;
+    }
+    if (expanded[node] && !limits.shortest) continue;
+    expanded[node] = 1;
+    ++result.expanded;
+    if ((result.expanded & 1023) == 0) {
+      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+      if (spent > limits.maxSeconds) return finish(Outcome::GaveUp);
+    }
+    for (int move = 0; move < 8; ++move) {
+      s.Unpack(rules, store.Packed(top.node));
+      s.stones = stonesOf[node];
+      const int from = s.direction;
+      if (!s.Go(rules, move & 3, (move & 4) ? 2 : 1)) continue;
+      const int32_t cost = top.cost + ((move & 3) == from ? 1 : 2);
+      s.Pack(rules, packed.data());
+      const int32_t child = store.Find(packed.data(), added);
+      const auto c = static_cast<size_t>(child);
+      if (added) {
+        expanded.push_back(0);
+        stonesOf.push_back(static_cast<int16_t>(s.stones));
+        if (!pruner.Alive(s) && s.stones > 0) {
+          store.cost_[c] = -1;  // dead: never opened
+          continue;
+        }
+      } else if (store.cost_[c] < 0 || store.cost_[c] <= cost) {
+        continue;
+      }
+      store.cost_[c] = cost;
+      store.parent_[c] = top.node;
+      store.move_[c] = static_cast<uint8_t>(move);
+      if (s.stones == 0 && !limits.shortest) {
+        goal = child;
+        break;
+      }
+      open.push({cost + weight * s.stones, cost, child});
+    }
+    if (goal >= 0) break;
+    if (store.Size() >= limits.maxStates) return finish(Outcome::GaveUp);
+  }
+  if (goal < 0) return finish(Outcome::NoSolution);
+
+  std::vector<int32_t> path;
+  for (int32_t n = goal; n != root; n = store.parent_[static_cast<size_t>(n)]) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  int direction = start.direction;
+  for (int32_t n : path) {
+    const int move = store.move_[static_cast<size_t>(n)];
+    AppendKeys(result.keys, direction, move);
+    direction = move & 3;
+  }
+  Replay(puzzle, result.keys, &result.lifeStones, &result.bonusStones);
+  return finish(Outcome::Solved);
+}
+
+bool Replay(const Puzzle& puzzle, const std::vector<Key>& keys, int* lifeStones, int* bonusStones) {
+  const Rules rules(puzzle);
+  State s = StartState(puzzle, rules);
+  bool cleared = s.stones == 0;
+  for (Key key : keys) {
+    if (cleared) return false;  // keys after the level is over
+    if (key == Key::Space) {
+      // The jump is spent first; a one-way stone may then hold the figure.
+      if (s.jumps > 0) {
+        --s.jumps;
+        if (!Blocks(s.Code(rules, s.cell), s.direction) && !s.Arrive(rules, Target(s.cell, s.direction, 2)))
+          return false;
+      }
+    } else {
+      const int d = static_cast<int>(key);
+      if (s.direction != d) {
+        s.direction = d;
+      } else if (!Blocks(s.Code(rules, s.cell), d)) {
+        if (!s.Arrive(rules, Target(s.cell, d, 1))) return false;
+      }
+    }
+    cleared = s.stones == 0;
+  }
+  if (lifeStones) *lifeStones = s.lifeStones;
+  if (bonusStones) *bonusStones = s.bonusStones;
+  return cleared;
+}
+
+double PaceFor(size_t keyCount) {
+  // The level needs a moment to come up, and the clock may tick over just
+  // after it has: keep ten seconds in hand.
+  for (double pace : {1.0, 0.5, 0.25}) {
+    if (static_cast<double>(keyCount) * pace <= 170.0) return pace;
+  }
+  return 0.125;
+}
+
+std::string KeyScript(const Result& result, double pace, const std::string& title) {
+  std::string out;
+  char line[200];
+  if (!title.empty()) out += "# " + title + "\n";
+  const double n = static_cast<double>(result.keys.size());
+  std::snprintf(line, sizeof line,
+                "# A solution by quarlen-solve: %zu keys after Enter, %.0f s at one key a second, %.0f s at two\n"
+                "# (played here at %g s a key); %lld states searched.\n",
+                result.keys.size(), n, n / 2, pace, static_cast<long long>(result.states));
+  out += line;
+  out += "# Played from the menu in a fresh game (3 lives, no jumps), it clears the\n"
+         "# level without losing a life.\n";
+  std::snprintf(line, sizeof line, "# lives left: %d\n", 3 + result.lifeStones);
+  out += line;
+  if (result.bonusStones > 0) {
+    std::snprintf(line, sizeof line, "# bonus stones taken: %d\n", result.bonusStones);
+    out += line;
+  }
+  out += "key Enter\nwait 1\n";
+  std::snprintf(line, sizeof line, "wait %g\n", pace);
+  for (Key k : result.keys) {
+    out += "key ";
+    out += KeyName(k);
+    out += "\n";
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace solver

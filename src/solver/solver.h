@@ -1,0 +1,74 @@
+// The level solver: finds a key sequence that clears a level from a fresh
+// game without losing a life, proves that none exists, or gives up at a
+// limit. It knows the landing rules of the game, holds no program-wide data
+// and draws nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace solver {
+
+// A level as the game meets it at the start of a pass: cells 1 ... 704 of
+// the board (index 0 unused, the TileCode values of game/level.h) with every
+// start cell already a gap, and the figure's start.
+struct Puzzle {
+  std::array<int16_t, 705> cells{};
+  int column = 0;
+  int row = 0;
+  int facing = 0;  // 8 up, 9 down, 10 right, 11 left
+};
+
+// Turns the 704 cells of a level file into a puzzle the way the game does:
+// the figure starts on the last start cell in index order, facing as its
+// letter says, and every start cell becomes a gap. False when the board
+// has no start cell.
+bool PuzzleFromBoard(const std::array<int16_t, 705>& board, Puzzle& puzzle);
+
+enum class Key : uint8_t { Up, Down, Right, Left, Space };
+const char* KeyName(Key key);
+
+struct Limits {
+  int64_t maxStates = 2'000'000;  // states stored before giving up
+  double maxSeconds = 20.0;       // search time before giving up
+  // Proves the fewest key presses (A* with a lower bound); slower, for small
+  // levels. Otherwise the search leans towards progress and takes the first
+  // solution it meets.
+  bool shortest = false;
+};
+
+enum class Outcome { Solved, NoSolution, GaveUp };
+
+struct Result {
+  Outcome outcome = Outcome::GaveUp;
+  std::vector<Key> keys;  // the presses after the level has started
+  int64_t states = 0;     // states stored (the search's effort)
+  int64_t expanded = 0;   // states whose moves were tried
+  double seconds = 0.0;
+  int lifeStones = 0;   // life stones the solution walks over
+  int bonusStones = 0;  // bonus stones the solution walks over
+};
+
+Result Solve(const Puzzle& puzzle, const Limits& limits);
+
+// Plays keys by the rules from the puzzle's start. True when the level is
+// cleared by the last key and never before, without any fall; random bonus
+// rewards are not counted on. Counts the life and bonus stones taken.
+bool Replay(const Puzzle& puzzle, const std::vector<Key>& keys, int* lifeStones = nullptr,
+            int* bonusStones = nullptr);
+
+// The stones the level asks to be walked off at the start (1x, 2x and 3x
+// weights), as the game counts them.
+int CountStones(const Puzzle& puzzle);
+
+// The solution as a key script that starts a fresh game from the main menu,
+// one key a line, each followed by a wait of `pace` seconds; comment lines
+// give the number of keys, the time they need and the lives left.
+std::string KeyScript(const Result& result, double pace, const std::string& title);
+// The slowest of one, one half and one quarter of a second a key with which
+// the keys fit well inside the 180 seconds of an attempt.
+double PaceFor(size_t keyCount);
+
+}  // namespace solver
