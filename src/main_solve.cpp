@@ -1,11 +1,15 @@
 // quarlen-solve FILE.QLV: proves a level solvable by printing a key script
 // that clears it, or unsolvable; quarlen-solve --generate SEED makes a new
 // level that it has proven solvable.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include <unistd.h>
 
 #include "game/level.h"
 #include "platform/files.h"
@@ -99,7 +103,11 @@ int Generate(int argc, char** argv) {
     return 3;
   }
   Bytes bytes(level.letters.begin(), level.letters.end());
-  if (!ReplaceFile(output, bytes)) {
+  // The file is replaced in one step from inside its own folder.
+  const size_t slash = output.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? output : output.substr(slash + 1);
+  if (base.empty() || ::chdir(folder.c_str()) != 0 || !ReplaceFile(base, bytes)) {
     std::fprintf(stderr, "quarlen-solve: %s: cannot be written\n", output.c_str());
     return 2;
   }

@@ -71,10 +71,19 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
           Cell& middle = at(c + kColumnStep[d], r + kRowStep[d]);
           if (middle.mark != kFree || middle.visits) continue;
         }
-        if (reversed && n.visits == 0 && distance == 1 && Has(o.stones, 'E') && rng.Chance(30)) {
-          // may become a red stone that only the reverse stone opens
+        // Corridors one cell wide: a fresh cell beside the walk elsewhere
+        // would make a blob of stones, which is a maze of equal choices
+        // rather than a puzzle.
+        if (n.visits == 0) {
+          int beside = 0;
+          for (int e = 0; e < 4; ++e) {
+            const int bc = nc + kColumnStep[e], br = nr + kRowStep[e];
+            if ((bc == c && br == r) || !inside(bc, br)) continue;
+            if (at(bc, br).visits > 0 || at(bc, br).mark == kStart) ++beside;
+          }
+          if (beside > 0 && !rng.Chance(10)) continue;
         }
-        int weight = n.visits == 0 ? 6 : 2;
+        int weight = n.visits == 0 ? 12 : 2;
         if (d == direction) weight += 2;  // straight on costs no turn
         if (distance == 2) weight = 3;
         moves.push_back({d, distance, weight});
@@ -161,7 +170,7 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
   o.difficulty = std::clamp(o.difficulty, 1, 10);
   Random rng{options.seed * 0x2545F4914F6CDD1Dull + 0x1234567ull};
   Limits limits;
-  limits.maxStates = 300'000;
+  limits.maxStates = 40'000;
   limits.maxSeconds = 1e9;  // the state limit alone, so that the result never depends on the machine
   for (int attempt = 0; attempt < 200; ++attempt) {
     std::string letters;

@@ -296,6 +296,18 @@ class Pruner {
     return true;
   }
 
+  // Stones next to the figure that it could step on.
+  int Onward(const State& s) const {
+    int ways = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int next = rules_.neighbours[static_cast<size_t>(s.cell)][static_cast<size_t>(k)];
+      if (next == 0) continue;
+      const int16_t code = s.Code(rules_, next);
+      if (code != kEmpty && code != kNotMoveable) ++ways;
+    }
+    return ways;
+  }
+
  private:
   const Rules& rules_;
   std::vector<int32_t> seen_;
@@ -368,9 +380,11 @@ struct OpenEntry {
   int64_t priority;
   int32_t cost;
   int32_t node;
+  int32_t onward;  // ways on from the cell reached
   bool operator<(const OpenEntry& o) const {
     if (priority != o.priority) return priority > o.priority;
-    return cost < o.cost;  // deeper first among equals
+    if (cost != o.cost) return cost < o.cost;  // deeper first among equals
+    return onward > o.onward;  // then the tightest spot first, so no corner is left behind
   }
 };
 
@@ -454,7 +468,7 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   expanded.push_back(0);
   stonesOf.push_back(static_cast<int16_t>(start.stones));
   if (!pruner.Alive(start)) return finish(Outcome::NoSolution);
-  open.push({weight * start.stones, 0, root});
+  open.push({weight * start.stones, 0, root, 0});
 
   int32_t goal = -1;
   State s;
@@ -500,7 +514,7 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
         goal = child;
         break;
       }
-      open.push({cost + weight * s.stones, cost, child});
+      open.push({cost + weight * s.stones, cost, child, pruner.Onward(s)});
     }
     if (goal >= 0) break;
     if (store.Size() >= limits.maxStates) return finish(Outcome::GaveUp);
