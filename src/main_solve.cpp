@@ -74,7 +74,7 @@ int Generate(int argc, char** argv) {
   solver::GeneratorOptions options;
   std::string output;
   long long value = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--generate" && hasValue && ParseLong(argv[i + 1], 0, INT64_MAX, value)) {
@@ -94,7 +94,6 @@ int Generate(int argc, char** argv) {
     } else {
       return Usage("bad argument for generating: " + arg);
     }
-    ++i;
   }
   if (output.empty()) output = "GEN" + std::to_string(options.seed % 100000) + ".QLV";
   solver::GeneratedLevel level;

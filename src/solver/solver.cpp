@@ -29,7 +29,7 @@ constexpr int kRows = 22;
 constexpr int kCells = kColumns * kRows;
 
 // Directions in the order of the facing codes 8 ... 11.
-constexpr int kUp = 0, kDown = 1, kRight = 2, kLeft = 3;
+constexpr int kRight = 2, kLeft = 3;  // up is 0, down 1
 constexpr int kColumnStep[4] = {0, 0, 1, -1};
 constexpr int kRowStep[4] = {-1, 1, 0, 0};
 
