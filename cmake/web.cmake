@@ -29,6 +29,8 @@ target_link_options(quarlen-web PRIVATE
   # page's wait call puts the program's stack aside.
   -sASYNCIFY=1
   "-sASYNCIFY_IMPORTS=['quarlen_wait']"
+  # Room for the stack put aside, however deep the screen that waits.
+  -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1

@@ -69,6 +69,14 @@ const [menu, information, menuAgain] = Dumps('menu',
   'dump menu.tga\nkey Down\nkey Down\nkey Enter\ndump info.tga\nkey Space\ndump back.tga\n',
   ['menu.tga', 'info.tga', 'back.tga']);
 const [nextLevel] = Dumps('level', solution + '\ndump next.tga\n', ['next.tga']);
+// The editor: the file list, then LEVEL1.QLV saved again as MINE.QLV, which the
+// list then shows too.
+const editorKeys = ['Enter', 'F1', ...Array(6).fill('Backspace'), ...'MINE', 'Enter'];
+const [chooser] = Dumps('editor', 'key Down\nkey Enter\ndump chooser.tga\n' +
+  editorKeys.map((k) => `key ${k}\n`).join(''), ['chooser.tga']);
+const mine = readFileSync(join(work, 'editor', 'MINE.QLV'));
+const [chooserWithMine] = Dumps('editor-mine', 'key Down\nkey Enter\ndump chooser.tga\n', ['chooser.tga'],
+  { 'MINE.QLV': mine });
 
 // ---- the page ---------------------------------------------------------------
 async function Canvas(page) {
@@ -181,6 +189,11 @@ async function Main() {
     for (const k of solutionKeys) await Keys(page, k);
     await Shows(page, nextLevel, 'the solution of level 1 leads to the board of level 2', kBoardRows);
 
+    // F10 keeps a screenshot in the folder and offers it for download.
+    await Keys(page, 'F10');
+    await page.WaitFor('/00000001\\.TGA/.test(document.getElementById("shots").textContent)', 'the screenshot\'s link');
+    Check(true, 'F10 offers the screenshot as a download');
+
     // Three falls end the game; the result goes into the table.
     await Keys(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter', ...'WEBTEST', 'Enter');
     await Keys(page, 'Enter');  // the table, then back to the menu
@@ -210,6 +223,18 @@ async function Main() {
     await Shows(page, tables[0], 'after a reload the highscore table shows the result', kHeight, frame);
     await Keys(page, 'Space');
 
+    // A level saved in the editor is there after a reload, in the editor's list.
+    await Keys(page, 'Up', 'Up', 'Enter');
+    await Shows(page, chooser, 'the editor lists the levels as quarlen-script does');
+    await Keys(page, ...editorKeys);
+    await page.Reload();
+    await page.WaitFor(Running, 'the menu after the second reload');
+    Check(await page.Evaluate('/00000001\\.TGA/.test(document.getElementById("shots").textContent)'),
+      'after a reload the screenshot is still offered');
+    await Keys(page, 'Down', 'Enter');
+    await Shows(page, chooserWithMine, 'after a reload the level saved in the editor is in its list');
+    await Keys(page, 'Esc', 'Esc');  // a new level, then out of the editor
+
     // A second tab waits while the first plays, and starts once it has ended.
     const second = await browser.NewPage();
     await second.Navigate(url);
@@ -217,7 +242,7 @@ async function Main() {
     Check(await second.Evaluate('document.body.dataset.state === "loading"'), 'a second tab does not play while the first does');
 
     await browser.Send('Target.activateTarget', { targetId: page.targetId });
-    await Keys(page, 'Down');
+    await Keys(page, 'Down', 'Down', 'Down');
     await page.Key('Enter');  // Exit Game: the program ends, it waits no more
     await page.WaitFor('document.body.dataset.state === "ended"', 'the end page');
     Check(await page.Evaluate('document.getElementById("ended-text").textContent === "Quarlen has ended. Reload to play again." && document.getElementById("screen").hidden'),
