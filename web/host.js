@@ -311,7 +311,7 @@
         if (releaseLock) releaseLock();
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
         screen.hidden = true;
-        $('bar').hidden = false;
+        $('fullscreen').hidden = true;
         $('ended').hidden = false;
         $('ended-text').textContent = kEndText;
         $('ended-lines').textContent = printed.join('\n');

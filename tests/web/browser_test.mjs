@@ -141,6 +141,26 @@ async function Shows(page, expected, what, rows = kHeight, ignore = null) {
 
 const Running = 'document.body.dataset.state === "running" && Number(document.body.dataset.frames) > 0';
 
+// CPU seconds used so far by the browser and all its processes (Linux).
+function BrowserCpuSeconds(pid) {
+  try {
+    const stats = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map((d) => {
+      try {
+        const f = readFileSync(`/proc/${d}/stat`, 'utf8').split(') ')[1].split(' ');
+        return { pid: Number(d), ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) };
+      } catch { return null; }
+    }).filter(Boolean);
+    const family = new Set([pid]);
+    for (let grown = true; grown;) {
+      grown = false;
+      for (const s of stats) if (!family.has(s.pid) && family.has(s.ppid)) { family.add(s.pid); grown = true; }
+    }
+    return stats.filter((s) => family.has(s.pid)).reduce((sum, s) => sum + s.ticks, 0) / 100;
+  } catch {
+    return NaN;
+  }
+}
+
 async function Main() {
   let browser;
   try {
@@ -163,7 +183,9 @@ async function Main() {
     const metric = async () => Object.fromEntries(
       (await page.Send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
     const m0 = await metric();
+    const cpu0 = BrowserCpuSeconds(browser.child.pid);
     await Sleep(10000);
+    const cpu1 = BrowserCpuSeconds(browser.child.pid);
     const m1 = await metric();
     const after = await page.Evaluate('Number(document.body.dataset.frames)');
     Check(after === before, 'waiting in the menu draws nothing', `${after - before} pictures drawn`);
@@ -250,8 +272,32 @@ async function Main() {
     await second.WaitFor(Running, 'the second tab to start');
     Check(true, 'the second tab starts once the first has ended');
 
+    // A level file too short ends the program from deep inside the game, by
+    // an exception through the waits put aside: the end page comes with the
+    // program's message.
+    await browser.Send('Target.closeTarget', { targetId: second.targetId });
+    await page.Evaluate(`new Promise((resolve, reject) => {
+      const open = indexedDB.open('/quarlen');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const entry = { timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(100).fill(46) };
+        const put = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+          .put(entry, '/quarlen/LEVEL1.QLV');
+        put.onsuccess = () => resolve(true);
+        put.onerror = () => reject(put.error);
+      };
+    })`);
+    await page.Reload();
+    await page.WaitFor(Running, 'the menu with a short first level');
+    await Keys(page, 'Down', 'Down', 'Down', 'Down', 'Down');  // round to Start Game
+    await page.Key('Enter');
+    await page.WaitFor('document.body.dataset.state === "ended"', 'the end page after the short level');
+    const ended = await page.Evaluate("document.getElementById('ended-lines').textContent");
+    Check(/LEVEL1\.QLV/.test(ended), 'a short level file ends the program with its message on the end page', ended);
+
     console.log(`measured: page load to menu ${toMenu.toFixed(0)} ms`);
     console.log(`measured: idle in the menu, main thread busy ${(100 * busy).toFixed(2)} % (script ${(100 * script).toFixed(2)} %) over 10 s`);
+    console.log(`measured: idle in the menu, the browser's processes together ${(10 * (cpu1 - cpu0)).toFixed(2)} % of one core over 10 s`);
   } catch (e) {
     Check(false, 'the browser session', e.stack || String(e));
   } finally {
