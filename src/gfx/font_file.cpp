@@ -1,8 +1,9 @@
 #include "gfx/font_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 GlyphSlots glyphSlots;
 
@@ -85,6 +86,54 @@ bool ReadFontItem(FontItemReader& r, std::string& item) {
   return true;
 }
 
+namespace {
+// The value of digits[.digits][e[+-]digits], correctly rounded and the same in
+// every locale. Too large a value is infinity, too small one 0.
+double DecimalValue(const std::string& number, bool negativeExponent) {
+  // Most items are short: the mantissa as a whole number over or times an
+  // exact power of ten is one correctly rounded operation.
+  uint64_t mantissa = 0;
+  int significant = 0, fractionDigits = 0;
+  bool inFraction = false;
+  size_t i = 0;
+  for (; i < number.size() && number[i] != 'e'; ++i) {
+    if (number[i] == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (significant > 0 || number[i] != '0') ++significant;
+    if (significant <= 15) mantissa = mantissa * 10 + static_cast<uint64_t>(number[i] - '0');
+    if (inFraction) ++fractionDigits;
+  }
+  int exponent = 0;
+  bool exponentFits = true;
+  if (i < number.size()) {
+    const bool minus = i + 1 < number.size() && number[i + 1] == '-';
+    for (size_t k = i + 1; k < number.size(); ++k) {
+      if (number[k] < '0' || number[k] > '9') continue;
+      if (exponent > 1000) exponentFits = false;
+      else exponent = exponent * 10 + (number[k] - '0');
+    }
+    if (minus) exponent = -exponent;
+  }
+  const int scale = exponent - fractionDigits;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (significant <= 15 && exponentFits && scale >= -22 && scale <= 22) {
+    const double m = static_cast<double>(mantissa);
+    return scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+  }
+  if (significant == 0) return 0.0;
+  std::istringstream in(number);
+  in.imbue(std::locale::classic());
+  double value = 0.0;
+  in >> value;
+  // The text is well formed, so a failed read can only be out of range.
+  if (in.fail() || std::isinf(value)) return negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+  return value;
+}
+}  // namespace
+
 double FontItemValue(const std::string& item) {
   // Gather the number with the blanks taken out: sign, digits, point,
   // digits, and an exponent (E or D) when digits follow it.
@@ -134,11 +183,7 @@ double FontItemValue(const std::string& item) {
       i = mark;
     }
   }
-  double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
-  }
+  const double value = DecimalValue(number, negativeExponent);
   return negative ? -value : value;
 }
 

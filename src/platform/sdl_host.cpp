@@ -11,10 +11,10 @@
 #include "platform/icon_pixels.h"
 #include "platform/video.h"
 
-// The leak checker of the test build (absent elsewhere). The window system's
-// libraries keep a few allocations until the process ends; they are not ours
-// to free.
-extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+// The leak checker of the sanitizer build. The window system's libraries keep
+// a few allocations until the process ends; they are not ours to free.
+#if defined(QUARLEN_LEAK_CHECK)
+extern "C" void __lsan_do_leak_check();
 extern "C" const char* __lsan_default_options();
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 extern "C" const char* __lsan_default_suppressions();
@@ -22,8 +22,17 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libX11.so\nleak:libSDL2\nleak:libdbus\nleak:libGLX\nleak:libGL.so\nleak:libEGL\n"
          "leak:_dri.so\nleak:libLLVM\nleak:libxcb\nleak:libwayland\nleak:libgallium\n";
 }
+#endif
 
 namespace {
+bool LocalTime(std::time_t t, std::tm& local) {
+#if defined(_WIN32)
+  return localtime_s(&local, &t) == 0;
+#else
+  return localtime_r(&t, &local) != nullptr;
+#endif
+}
+
 // A poll that finds no key waits this long for an event (it returns as soon as
 // one comes). Every wake-up costs a round of the window system's event
 // handling; at 2 ms that alone kept an idle program above 2 % of a core. A
@@ -86,7 +95,7 @@ double LocalSecondsOfDay() {
   const double fraction = duration<double>(now - whole).count();
   const std::time_t t = static_cast<std::time_t>(whole.count());
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return 0.0;
+  if (!LocalTime(t, local)) return 0.0;
   const double value = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
   // A leap second must not leave the day.
   return std::clamp(value, 0.0, 86399.99);
@@ -100,7 +109,9 @@ SdlHost::~SdlHost() {
   if (videoStarted_) {
     // Shutting SDL down unloads the graphics driver, after which the leak
     // checker can no longer tell its allocations from ours: check first.
-    if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
+#if defined(QUARLEN_LEAK_CHECK)
+    __lsan_do_leak_check();
+#endif
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
@@ -237,7 +248,7 @@ double SdlHost::RawClock() {
 DateTime SdlHost::Now() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return DateTime{};
+  if (!LocalTime(t, local)) return DateTime{};
   return DateTime{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                   local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
 }

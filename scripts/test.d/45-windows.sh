@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The core and quarlen-script cross-built for Windows with mingw-w64, run under
+# wine: every level solution, and a session that saves a screenshot, the
+# highscore table (made, then replaced) and a level must leave exactly the
+# files and screens the native build leaves.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+jobs=${QUARLEN_JOBS:-$(nproc)}
+build=build/windows
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON
+cmake --build "$build" -j"$jobs"
+# The native program to compare with: the play configuration's tree.
+native=build/release-test
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON
+cmake --build "$native" -j"$jobs" --target quarlen-script
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A stand-in named quarlen-script, so the shell tests run the Windows program.
+mkdir -p "$build/under-wine"
+cat >"$build/under-wine/quarlen-script" <<WRAPPER
+#!/bin/sh
+exec "$wine" "$root/$build/quarlen-script.exe" "\$@"
+WRAPPER
+chmod +x "$build/under-wine/quarlen-script"
+"$build/under-wine/quarlen-script" --version | tr -d '\r' | grep -qx "quarlen-script [0-9.]*"
+
+bash tests/level_solutions.sh "$build/under-wine" .
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for side in native windows; do
+  mkdir "$work/$side"
+  cp data/*.QBF data/LEVEL1.QLV data/LEVEL2.QLV "$work/$side/"
+  cat >"$work/$side/session.keys" <<'KEYS'
+# a game lost on time, with a screenshot
+key Enter
+wait 2
+key Right
+key F10
+wait 200
+dump timeup.tga
+key Enter
+wait 200
+key Enter
+wait 200
+key Enter
+dump gameover.tga
+key Enter
+type ANNA
+key Enter
+dump table.tga
+# a second one, which replaces the table
+key Enter
+wait 1
+key Enter
+wait 2
+key Right
+wait 200
+key Enter
+wait 200
+key Enter
+wait 200
+key Enter
+key Enter
+type BO
+key Enter
+dump table2.tga
+# a level saved in the editor
+key Enter
+wait 1
+key Down
+key Enter
+key Esc
+key Right
+key Enter
+key F1
+type mine
+key Enter
+dump editor.tga
+key Esc
+key Up
+key Enter
+KEYS
+done
+(cd "$work/native" && "$root/$native/quarlen-script" session.keys)
+(cd "$work/windows" && "$root/$build/under-wine/quarlen-script" session.keys)
+for f in 00000001.TGA QUARLEN.HIG MINE.QLV timeup.tga gameover.tga table.tga table2.tga editor.tga; do
+  cmp "$work/native/$f" "$work/windows/$f" || { echo "$f differs between the native and the Windows build" >&2; exit 1; }
+done
+left=$(cd "$work/windows" && ls -A | grep -v -x -e '.*\.QBF' -e 'LEVEL[12]\.QLV' -e session.keys \
+  -e 00000001.TGA -e QUARLEN.HIG -e MINE.QLV -e '.*\.tga' || true)
+[ -z "$left" ] || { echo "the Windows build left other files: $left" >&2; exit 1; }
+echo "Windows build under wine: level solutions and the saving session match the native build"
