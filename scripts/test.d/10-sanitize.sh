@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" \
-  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON
+  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
 cmake --build build/test -j"${QUARLEN_JOBS:-$(nproc)}"
 cd build/test
 ctest --output-on-failure -j"${QUARLEN_JOBS:-$(nproc)}"

@@ -13,7 +13,7 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMA
 cmake --build "$build" -j"$jobs"
 # The native program to compare with: the play configuration's tree.
 native=build/release-test
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON
+[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
 cmake --build "$native" -j"$jobs" --target quarlen-script
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)

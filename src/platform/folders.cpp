@@ -6,6 +6,10 @@
 
 namespace fs = std::filesystem;
 
+#ifndef QUARLEN_DATA_FROM_BIN
+#define QUARLEN_DATA_FROM_BIN "../share/quarlen"
+#endif
+
 namespace {
 // One folder: both the same. Merged: the user folder, then the data folder.
 fs::path userFolder = ".";
@@ -50,7 +54,7 @@ fs::path DefaultDataFolder() {
   const fs::path program = RunningProgramPath();
   if (program.empty()) return fs::path("share") / "quarlen";
   const fs::path bin = program.parent_path();
-  const fs::path installed = bin.parent_path() / "share" / "quarlen";
+  const fs::path installed = (bin / QUARLEN_DATA_FROM_BIN).lexically_normal();
   std::error_code ec;
   if (fs::is_directory(installed, ec)) return installed;
   const fs::path buildTree = bin / "share" / "quarlen";

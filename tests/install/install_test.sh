@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a scratch prefix, then the
+# installed quarlen-script and the installed window program (under Xvfb) run
+# from there with a fresh HOME. Everything they write must land in the user
+# folder (or the --folder given), never in the installed tree. Also checks the
+# desktop entry, the AppStream data, the manual page and the .deb.
+#
+#   bash tests/install/install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+export LC_ALL=C
+build=$(cd "${1:?build directory}" && pwd)
+source_dir=$(cd "${2:?source directory}" && pwd)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+# shellcheck source=../../scripts/xvfb-lib.sh
+. "$source_dir/scripts/xvfb-lib.sh"
+cleanup() {
+  chmod -R u+w "$work" 2>/dev/null || true
+  xvfb_cleanup
+}
+trap cleanup EXIT
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/quarlen bin/quarlen-script share/quarlen/LEVEL1.QLV share/quarlen/cm9000.QBF \
+  share/applications/org.quarlen.Quarlen.desktop share/metainfo/org.quarlen.Quarlen.metainfo.xml \
+  share/icons/hicolor/256x256/apps/quarlen.png share/icons/hicolor/32x32/apps/quarlen.png \
+  share/man/man6/quarlen.6 share/doc/quarlen/README.md share/doc/quarlen/LICENSE \
+  share/doc/quarlen/README-fonts.txt; do
+  [ -e "$prefix/$f" ] || fail "$f is not installed"
+done
+desktop-file-validate "$prefix/share/applications/org.quarlen.Quarlen.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml" >/dev/null ||
+  fail "AppStream data: $(appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml")"
+man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/quarlen.6" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "manual page: $man_warnings"
+
+# The installed tree may not change from here on.
+snapshot() { (cd "$prefix" && find . -printf '%p %s %T@ %m\n' | sort); }
+chmod -R a-w "$prefix"
+before=$(snapshot)
+
+game="$prefix/bin/quarlen"
+runner="$prefix/bin/quarlen-script"
+export HOME="$work/home"
+mkdir "$HOME"
+unset XDG_DATA_HOME
+user="$HOME/.local/share/quarlen"
+
+# --- Command lines ----------------------------------------------------------
+"$game" --help | grep -q "^usage: quarlen " || fail "quarlen --help"
+[ "$("$game" --version)" = "quarlen $(sed -n 's/^project(Quarlen VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] ||
+  fail "quarlen --version: $("$game" --version)"
+"$runner" --help | grep -q "^usage: quarlen-script " || fail "quarlen-script --help"
+"$runner" --version | grep -qx "quarlen-script [0-9.]*" || fail "quarlen-script --version"
+# A bad argument: one line naming it, the usage, status 2 and no window (with
+# no display, opening one would end in the start-up message and status 1).
+for bad in --bogus "--scale 0" "--scale" "--folder $work/missing" extra; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY "$game" $bad >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 2 ] || fail "quarlen $bad: status $status instead of 2"
+  head -n 1 "$work/err" | grep -q "^quarlen: .*${bad%% *}" || fail "quarlen $bad: first line $(head -n 1 "$work/err")"
+  grep -q "^usage: quarlen" "$work/err" || [ "${bad%% *}" = --folder ] || fail "quarlen $bad: no usage"
+  [ ! -s "$work/out" ] || fail "quarlen $bad wrote to standard output"
+done
+status=0
+"$runner" >/dev/null 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "^usage: quarlen-script" "$work/err" || fail "quarlen-script without a script"
+
+# --- quarlen-script keeps to the current folder -----------------------------
+mkdir "$work/script"
+cp "$prefix"/share/quarlen/*.QBF "$work/script/"
+printf 'key Down\nkey Down\nkey Down\nkey Enter\nkey Esc\nkey Up\nkey Enter\n' >"$work/script/keys.txt"
+(cd "$work/script" && "$runner" keys.txt) || fail "the installed quarlen-script failed"
+[ -f "$work/script/QUARLEN.HIG" ] || fail "quarlen-script did not make QUARLEN.HIG in its folder"
+[ ! -e "$HOME/.local" ] || fail "quarlen-script wrote into the home folder"
+
+# --- The window program -----------------------------------------------------
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  fail "Xvfb and xdotool are needed (scripts/install-deps.sh test)"
+fi
+xvfb_start || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+
+start_game() {  # arguments for quarlen
+  "$game" --scale 1 "$@" 2>"$work/game.err" &
+  game_pid=$!
+  local window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.err" >&2; fail "quarlen $* ended at start"; }
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "quarlen $*: no window"
+  sleep 1.5  # the menu draws itself
+}
+press() { for key in "$@"; do xdotool key "$key"; sleep 0.4; done; }
+wait_for_file() {  # path, size
+  for _ in $(seq 100); do
+    [ "$(stat -c %s "$1" 2>/dev/null || echo none)" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$1 did not appear with $2 bytes"
+}
+stop_game() {  # a close request from the desktop ends the game with status 0
+  kill -TERM "$game_pid"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || { cat "$work/game.err" >&2; fail "quarlen ended with status $status"; }
+}
+
+# Viewing the table makes it, in the user folder (made on first need).
+start_game
+press Down Down Down Return
+wait_for_file "$user/QUARLEN.HIG" 0
+stop_game
+
+# A screenshot of level 1, which the user's own LEVEL1.QLV (a copy of the
+# installed level 5) shadows; XDG_DATA_HOME moves the user folder.
+export XDG_DATA_HOME="$work/xdg"
+mkdir -p "$XDG_DATA_HOME/quarlen"
+cp "$prefix/share/quarlen/LEVEL5.QLV" "$XDG_DATA_HOME/quarlen/LEVEL1.QLV"
+start_game
+press Return
+sleep 1
+press F10
+wait_for_file "$XDG_DATA_HOME/quarlen/00000001.TGA" 307986
+stop_game
+mkdir "$work/level5"
+cp "$prefix"/share/quarlen/*.QBF "$work/level5/"
+cp "$prefix/share/quarlen/LEVEL5.QLV" "$work/level5/LEVEL1.QLV"
+printf 'key Enter\nwait 1\nkey F10\n' >"$work/level5/keys.txt"
+(cd "$work/level5" && "$runner" keys.txt) || fail "quarlen-script could not draw level 5"
+# The board (rows 0 ... 439) must match; the status bar's time may differ.
+python3 - "$XDG_DATA_HOME/quarlen/00000001.TGA" "$work/level5/00000001.TGA" <<'PY' || fail "the window did not play the user's LEVEL1.QLV"
+import sys
+def board(name):
+    data = open(name, "rb").read()
+    top_down = data[17] & 0x20
+    rows = [data[786 + 640 * y:786 + 640 * (y + 1)] for y in range(480)]
+    if not top_down:
+        rows.reverse()
+    return b"".join(rows[:440])
+sys.exit(0 if board(sys.argv[1]) == board(sys.argv[2]) else 1)
+PY
+unset XDG_DATA_HOME
+
+# --folder: one folder for everything.
+mkdir "$work/pack"
+cp "$prefix"/share/quarlen/*.QBF "$prefix/share/quarlen/LEVEL1.QLV" "$work/pack/"
+user_before=$(ls -A "$user")
+start_game --folder "$work/pack"
+press Return
+sleep 1
+press F10
+wait_for_file "$work/pack/00000001.TGA" 307986
+stop_game
+[ "$(ls -A "$user")" = "$user_before" ] || fail "--folder: the user folder changed"
+
+after=$(snapshot)
+[ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
+echo "installed program: reads the installed data, writes only to the user folder or --folder"
+
+# --- The .deb from the same rules -------------------------------------------
+(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null) || fail "cpack -G DEB"
+deb=$(ls "$work"/deb/*.deb)
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/quarlen ./usr/bin/quarlen-script ./usr/share/quarlen/LEVEL1.QLV \
+  ./usr/share/applications/org.quarlen.Quarlen.desktop ./usr/share/man/man6/quarlen.6; do
+  grep -q " $f\$" <<<"$contents" || fail "the .deb lacks $f"
+done
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the .deb does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
+echo "package: $(basename "$deb")"
