@@ -79,8 +79,8 @@ printf 'key Down\nkey Down\nkey Down\nkey Enter\nkey Esc\nkey Up\nkey Enter\n' >
 [ ! -e "$HOME/.local" ] || fail "quarlen-script wrote into the home folder"
 
 # --- The window program -----------------------------------------------------
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  fail "Xvfb and xdotool are needed (scripts/install-deps.sh test)"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xprop >/dev/null; then
+  fail "Xvfb, xdotool and xprop are needed (scripts/install-deps.sh test)"
 fi
 xvfb_start || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 
@@ -95,6 +95,8 @@ start_game() {  # arguments for quarlen
     sleep 0.1
   done
   [ -n "$window" ] || fail "quarlen $*: no window"
+  # The window shows our 64 x 64 icon.
+  xprop -id "$window" _NET_WM_ICON | grep -q -e "Icon (64 x 64)" -e "= 64, 64," || fail "quarlen $*: the window has no icon"
   sleep 1.5  # the menu draws itself
 }
 press() { for key in "$@"; do xdotool key "$key"; sleep 0.4; done; }
