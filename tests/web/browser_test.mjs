@@ -192,14 +192,24 @@ async function Main() {
     const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
     const script = (m1.ScriptDuration - m0.ScriptDuration) / (m1.Timestamp - m0.Timestamp);
 
-    // A key the page takes is not the browser's: no scrolling on arrows.
-    const taken = await page.Evaluate(`(() => {
-      const e = new KeyboardEvent('keydown', { key: 'ArrowDown', cancelable: true });
-      window.dispatchEvent(e);
-      return e.defaultPrevented;
+    // The game's keys are not the browser's (no scrolling, no help page); the
+    // browser keeps its own. The menu ignores all of them but Down and Up,
+    // which cancel out.
+    const prevented = await page.Evaluate(`(() => {
+      const press = (init) => {
+        const e = new KeyboardEvent('keydown', { cancelable: true, ...init });
+        window.dispatchEvent(e);
+        return e.defaultPrevented;
+      };
+      const game = [' ', 'F1', 'F10', 'Escape', 'Backspace', 'Tab', '+', '-', 'a', 'ArrowLeft', 'ArrowRight',
+        'ArrowDown', 'ArrowUp'].filter((key) => !press({ key }));
+      const browser = [{ key: 'F5' }, { key: 'F11' }, { key: 'F12' }, { key: 'r', ctrlKey: true },
+        { key: 'ArrowLeft', altKey: true }].filter((init) => press(init)).map((init) => init.key);
+      return JSON.stringify({ game, browser });
     })()`);
-    Check(taken, 'arrow keys do not reach the browser');
-    await Keys(page, 'Up');  // that synthetic Down moved the highlight: back to the top
+    Check(prevented === '{"game":[],"browser":[]}', 'the page takes the game\'s keys and leaves the browser its own',
+      'keys the page got wrong: ' + prevented);
+    await Shows(page, menu, 'keys the menu does not know change nothing');
 
     await Keys(page, 'Down', 'Down', 'Enter');
     await Shows(page, information, 'Information shows the information page');
