@@ -322,6 +322,9 @@
     },
   };
 
+  if (location.protocol === 'file:') {
+    Notice('Quarlen runs only from a web server: in its folder, python3 -m http.server, then open http://localhost:8000/.');
+  }
   Module.preRun = (Module.preRun || []).concat([LoadFolder]);
   Module.onRuntimeInitialized = () => {
     OpenFolder();
@@ -332,6 +335,7 @@
   Module.printErr = (text) => console.warn(text);
   Module.onAbort = (what) => {
     running = false;
+    if (location.protocol === 'file:') return;
     Notice('Quarlen stopped with an error: ' + what + '. Reload to play again.');
     document.body.dataset.state = 'failed';
   };
