@@ -4,8 +4,6 @@
 
 # The program ends by throwing from any depth.
 target_compile_options(quarlen_core PUBLIC -fexceptions)
-# What the toolchain's C++ library lacks (floating-point std::from_chars).
-target_compile_options(quarlen_core PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/src/platform/web_charconv.h")
 
 set(QUARLEN_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(QUARLEN_BUNDLE_DIR ${CMAKE_BINARY_DIR}/bundle)
