@@ -16,4 +16,4 @@ for f in index.html quarlen.js quarlen.wasm quarlen.data; do
   echo "measured: $f $(wc -c <"$site/$f") bytes, $size with gzip -9"
 done
 echo "measured: the page's files, $total bytes with gzip -9"
-node tests/web/browser_test.mjs "$site" build/web-ref/quarlen-script .
+timeout 900 node tests/web/browser_test.mjs "$site" build/web-ref/quarlen-script .
