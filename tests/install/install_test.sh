@@ -31,6 +31,9 @@ for f in bin/quarlen bin/quarlen-script share/quarlen/LEVEL1.QLV share/quarlen/c
   share/doc/quarlen/README-fonts.txt; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+if [ -x "$build/quarlen-solve" ]; then
+  [ -x "$prefix/bin/quarlen-solve" ] || fail "bin/quarlen-solve is not installed"
+fi
 desktop-file-validate "$prefix/share/applications/org.quarlen.Quarlen.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml" >/dev/null ||
   fail "AppStream data: $(appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml")"
