@@ -43,6 +43,8 @@ xvfb_start() {
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
   export SDL_VIDEODRIVER=x11
+  # The window remembers its size in the settings folder: a private one here.
+  export XDG_CONFIG_HOME="$work/config"
   for _ in $(seq 100); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     sleep 0.1

@@ -1,11 +1,14 @@
 // quarlen: the game in a window.
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
 #include "platform/sdl_host.h"
+#include "platform/window_settings.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -32,6 +35,30 @@ int main(int argc, char** argv) {
   } else {
     UseMergedFolders(DefaultUserFolder(), DefaultDataFolder());
   }
-  SdlHost host(WindowStart{options->fullscreen, options->scale});
+  if (options->record && options->replay) {
+    std::cerr << "quarlen: --record and --replay cannot go together\n";
+    return 2;
+  }
+  WindowStart start;
+  start.fullscreen = options->fullscreen;
+  start.scale = options->scale;
+  start.settingsFile = DefaultSettingsFile();
+  if (options->replay) {
+    std::ifstream in(*options->replay, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+      std::cerr << "quarlen: --replay " << *options->replay << ": cannot read the script\n";
+      return 2;
+    }
+    const auto script = ScriptHost::Parse(text.str(), error);
+    if (!script) {
+      std::cerr << "quarlen: --replay " << *options->replay << ": " << error << '\n';
+      return 2;
+    }
+    start.replay = script->commands();
+  }
+  if (options->record) start.recordFile = std::filesystem::absolute(*options->record).string();
+  SdlHost host(std::move(start));
   return RunProgram(host);
 }

@@ -123,7 +123,9 @@ window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail
 start_game() {  # name of the run
   mkdir -p "$work/$1"
   cp -r "$source_dir/data/." "$work/$1/"
-  (cd "$work/$1" && exec "$game" --folder .) 2>"$work/$1.err" &
+  # Each run starts without remembered settings unless it names a folder of them.
+  (cd "$work/$1" && exec env XDG_CONFIG_HOME="${config:-$work/$1-config}" "$game" --folder . "${@:2}") \
+    2>"$work/$1.err" &
   game_pid=$!
 }
 

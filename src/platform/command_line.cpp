@@ -57,6 +57,24 @@ const std::vector<Option>& WindowOptions() {
          o.folder = value;
          return true;
        }},
+      {"--record", true,
+       [](CommandLine& o, const std::string& value, std::string& error) {
+         if (value.empty()) {
+           error = "--record: the file's name is empty";
+           return false;
+         }
+         o.record = value;
+         return true;
+       }},
+      {"--replay", true,
+       [](CommandLine& o, const std::string& value, std::string& error) {
+         if (value.empty()) {
+           error = "--replay: the file's name is empty";
+           return false;
+         }
+         o.replay = value;
+         return true;
+       }},
   };
   return options;
 }
@@ -103,12 +121,17 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 
 std::string WindowUsage() {
   return "usage: quarlen [--fullscreen | --window] [--scale N] [--folder DIR]\n"
+         "               [--record FILE | --replay FILE]\n"
          "       quarlen --help | --version\n"
          "The tile puzzle game in a window.\n"
          "  --fullscreen   start on the whole screen\n"
          "  --window       start in a window\n"
          "  --scale N      start with the window N times 640 x 480 (1 to 16)\n"
          "  --folder DIR   read and write every file in DIR only\n"
+         "  --record FILE  write every key of the play to FILE as a key script\n"
+         "                 (quarlen-script FILE replays it)\n"
+         "  --replay FILE  play a key script in the window at its pace; any key\n"
+         "                 hands the game back to the player\n"
          "  --help         show this help and end\n"
          "  --version      show the version and end\n"
          "Without --folder, files are read from the user folder first, then from the\n"

@@ -14,6 +14,8 @@ struct CommandLine {
   std::optional<bool> fullscreen;  // --fullscreen (true) or --window (false); the last one given wins
   std::optional<int> scale;        // --scale N: the window N times 640 x 480
   std::optional<std::string> folder;  // --folder DIR: the one folder for every file
+  std::optional<std::string> record;  // --record FILE: the play written down as a key script
+  std::optional<std::string> replay;  // --replay FILE: a key script played in the window
 };
 
 inline constexpr int kLargestScale = 16;

@@ -9,6 +9,9 @@ namespace {
 Host* currentHost = nullptr;
 std::function<double()> randomOverride;
 uint64_t randomState = 0x853c49e6748fea9bULL;
+bool seedPinned = false;
+double pinnedSeed = 0.0;
+std::function<void(double)> seedWatcher;
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
@@ -56,11 +59,23 @@ double Random() {
 }
 
 void SeedRandom(double seed) {
+  if (seedPinned) {
+    seed = pinnedSeed;
+    seedPinned = false;
+  }
+  if (seedWatcher) seedWatcher(seed);
   uint64_t bits = 0;
   static_assert(sizeof bits == sizeof seed);
   std::memcpy(&bits, &seed, sizeof bits);
   randomState = bits ^ 0x853c49e6748fea9bULL;
 }
+
+void PinNextSeed(double seed) {
+  seedPinned = true;
+  pinnedSeed = seed;
+}
+
+void SetSeedWatcher(std::function<void(double)> watcher) { seedWatcher = std::move(watcher); }
 
 void SetRandomSourceForTest(std::function<double()> source) { randomOverride = std::move(source); }
 

@@ -67,6 +67,11 @@ DateTime LocalDateTime();
 // Uniform in [0, 1).
 double Random();
 void SeedRandom(double seed);
+// The next SeedRandom takes this seed instead of its own (a recorded play
+// replays the seeds the play had).
+void PinNextSeed(double seed);
+// Told the seed each time the random source is seeded (a recorder writes it down).
+void SetSeedWatcher(std::function<void(double)> watcher);
 // Tests replace the source (nullptr restores the built-in one).
 void SetRandomSourceForTest(std::function<double()> source);
 

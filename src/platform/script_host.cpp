@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -155,6 +156,13 @@ std::optional<ScriptHost> ScriptHost::Parse(std::istream& in, std::string& error
         return fail("'date' needs a real date as DD.MM.YYYY");
       c.kind = Command::Date;
       c.date = DateTime{d, mo, y1 * 100 + y2, 0, 0, 0};
+    } else if (word == "seed") {
+      // As a recorder writes it: a decimal number of up to 17 digits.
+      std::istringstream digits(rest);
+      digits >> c.seed;
+      if (rest.empty() || rest.size() > 40 || digits.fail() || !digits.eof() || !std::isfinite(c.seed))
+        return fail("'seed' needs a number");
+      c.kind = Command::Seed;
     } else {
       return fail("unknown command " + Quoted(word));
     }
@@ -240,6 +248,7 @@ void ScriptHost::RunCommands() {
         // typed in quick succession.
         for (KeyCode& k : c.keys) QueueKey(k);
         QueueText(c.typed);
+        keysGiven_ = keysGiven_ || !c.keys.empty() || !c.typed.empty();
         if (!queue_.empty()) return;
         break;
       case Command::Wait:
@@ -253,6 +262,13 @@ void ScriptHost::RunCommands() {
         date_.day = c.date.day;
         date_.month = c.date.month;
         date_.year = c.date.year;
+        break;
+      case Command::Seed:
+        if (keysGiven_) {
+          PinNextSeed(c.seed);
+        } else {
+          SeedRandom(c.seed);
+        }
         break;
       case Command::Dump: {
         auto image = std::make_unique<std::array<uint8_t, 307986>>();

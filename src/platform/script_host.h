@@ -12,6 +12,10 @@
 //                         or a new one; replaced whole or not at all)
 //   clock HH:MM:SS[.CC]   set the virtual time of day
 //   date DD.MM.YYYY       set the virtual date
+//   seed NUMBER           the random seed of the program's next seeding, in
+//                         place of the clock; before the script's first key it
+//                         seeds at once (start-up has seeded already). Recorded
+//                         plays use it so that bonus stones replay exactly.
 // A command is carried out only when the program waits for a key (two polls in
 // a row without one), so its keys never land in a "discard pending keys" step
 // that comes before the wait. The keys of one `key` or `type` line are queued
@@ -32,12 +36,13 @@
 class ScriptHost : public Host {
  public:
   struct Command {
-    enum Kind { Keys, Wait, Dump, Clock, Date } kind;
+    enum Kind { Keys, Wait, Dump, Clock, Date, Seed } kind;
     std::vector<KeyCode> keys;
     std::string typed;         // Keys: after `keys`, one key for every character
     int64_t milliseconds = 0;  // Wait: how long; Clock: time of day
     std::string file;          // Dump
     DateTime date;             // Date
+    double seed = 0;           // Seed
   };
 
   ScriptHost();
@@ -58,6 +63,8 @@ class ScriptHost : public Host {
   int64_t keyPolls() const { return keyPolls_; }
   bool displayOpen() const { return displayOpen_; }
   void echoToStderr(bool on) { echo_ = on; }
+  // The commands not carried out yet (a window replays them at their pace).
+  const std::deque<Command>& commands() const { return commands_; }
 
   bool OpenDisplay() override;
   void CloseDisplay() override;
@@ -89,4 +96,5 @@ class ScriptHost : public Host {
   int64_t keyPolls_ = 0;
   bool displayOpen_ = false;
   bool echo_ = true;
+  bool keysGiven_ = false;  // a `key` or `type` line has been carried out
 };

@@ -1,23 +1,41 @@
 // The window backend (SDL2): the 640 x 480 screen in a resizable window,
-// keys from the window's events, the local clock.
+// keys from the window's events and game controllers, the local clock. The
+// game pauses while the window is away (minimised, hidden, without focus) or
+// by the Pause key; a play can be recorded as a key script or a key script
+// replayed at its pace.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/gamepad_keys.h"
 #include "platform/host.h"
+#include "platform/play_record.h"
+#include "platform/script_host.h"
+#include "platform/window_settings.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_PixelFormat;
 union SDL_Event;
 
-// How the window starts; what is left unset the backend chooses.
+// How the window starts; what is left unset the settings file or the backend chooses.
 struct WindowStart {
   std::optional<bool> fullscreen;
   std::optional<int> scale;  // whole factor of 640 x 480
+  // Where the window's size and place are remembered (empty: nowhere).
+  std::filesystem::path settingsFile;
+  std::string recordFile;                // --record: the play goes there as a key script
+  std::deque<ScriptHost::Command> replay;  // --replay: the commands of a key script
 };
 
 class SdlHost : public Host {
@@ -34,31 +52,75 @@ class SdlHost : public Host {
   double RawClock() override;
   DateTime Now() override;
 
+  // For the tests and the measurement tools: the event handling as SDL would
+  // drive it (controller events included).
+  void HandleEvent(const SDL_Event& event);
+  bool paused() const { return Paused(); }
+
  private:
   using Clock = std::chrono::steady_clock;
+  enum class Path { None, Surface, Renderer };
 
-  // Takes the events SDL has queued already.
   void TakeQueuedEvents();
   // Waits up to `milliseconds` for one event and takes it (and the rest).
   void WaitForEvent(int milliseconds);
-  void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_Event& event);
-  // Shows display memory when it changed or the window needs it, at most
-  // once per display refresh.
-  void PresentIfDue();
-  bool PresentPending() const;
-  void Present();
+  void HandleWindowEvent(const SDL_Event& event);
+  void QueueKey(const KeyCode& key);
+  void TakeGamepadKeys();
+  void OpenControllers();
+
+  bool CreateWindowAndPath();
+  bool ChooseRendererPath();
   bool CreateTexture();
+  void ApplySettings(int& width, int& height, int& display);
+  void SaveSettings();
   void ToggleFullscreen();
   // Makes the first window smaller by whole steps when its frame does not fit.
   void FitFrameOnDesktop();
   bool WindowHidden() const;
 
+  // Pausing: the game's clock stands still and no keys reach it.
+  bool Paused() const;
+  void UpdatePause();
+  // Seconds since midnight of the game's clock: the local time less the time spent paused.
+  double GameClock();
+
+  void RunReplay();
+  void EndReplay();
+  void RecordKey(const KeyCode& key);
+  void WriteRecording();
+
+  // Shows display memory when it changed or the window needs it, at most
+  // once per display refresh.
+  void PresentIfDue();
+  bool PresentPending() const;
+  void Present();
+  // Brings the front end's copy of the picture up to date with display
+  // memory; returns false when no row changed.
+  bool UpdateFrame(bool all);
+  void PresentToSurface(bool all);
+  void PresentToRenderer(bool all);
+
   WindowStart start_;
   bool videoStarted_ = false;
+  std::string openError_;  // why the display could not be had, for the line after the game's own
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  Path path_ = Path::None;
+  int textureFailures_ = 0;
+
+  // The picture as the front end shows it: display memory through the palette
+  // (and dimmed, with the notice, while paused), in the window's pixel format.
+  std::vector<uint32_t> frame_;
+  std::array<uint8_t, 480> rowsToShow_{};
+  SDL_PixelFormat* format_ = nullptr;
+  uint32_t formatId_ = 0;
+  uint64_t paletteShown_ = ~uint64_t{0};
+  bool frameDimmed_ = false;
+  std::array<uint32_t, 256> colours_{};
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
 
   std::deque<KeyCode> keys_;
   // The key just queued from a key press stands for the text it makes too.
@@ -78,4 +140,19 @@ class SdlHost : public Host {
   Clock::time_point fitUntil_{};
   Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
+
+  // Pause state and the time the game's clock has stood still.
+  bool pausedByKey_ = false;
+  bool focusLost_ = false;
+  bool wasPaused_ = false;
+  Clock::time_point pausedSince_{};
+  Clock::duration pausedTotal_{};
+  double clockShift_ = 0;  // seconds a replayed `clock` line moved the game's clock
+
+  GamepadKeys gamepad_;
+  std::vector<void*> controllers_;
+
+  PlayRecorder recorder_;
+  bool replaying_ = false;
+  Clock::time_point replayWaitUntil_{};
 };

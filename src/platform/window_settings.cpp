@@ -1,0 +1,147 @@
+#include "platform/window_settings.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kLargestSide = 65535;
+constexpr int kMostDisplays = 64;
+constexpr size_t kLongestFile = 4096;
+
+fs::path FromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? fs::path(value) : fs::path();
+}
+
+bool ParseWhole(const std::string& text, int lowest, int highest, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < lowest || v > highest) return false;
+  value = v;
+  return true;
+}
+}  // namespace
+
+fs::path DefaultSettingsFile() {
+#if defined(_WIN32)
+  const fs::path appData = FromEnvironment("APPDATA");
+  return appData.empty() ? fs::path() : appData / "Quarlen" / "settings.ini";
+#else
+  // Only an absolute XDG_CONFIG_HOME counts, as the base directory rules say.
+  const fs::path xdg = FromEnvironment("XDG_CONFIG_HOME");
+  if (xdg.is_absolute()) return xdg / "quarlen" / "settings.ini";
+  const fs::path home = FromEnvironment("HOME");
+  if (home.empty()) return {};
+  return home / ".config" / "quarlen" / "settings.ini";
+#endif
+}
+
+std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::string& error) {
+  WindowSettings s;
+  std::istringstream in(text);
+  std::string line;
+  std::set<std::string> seen;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#' || line[0] == ';' || line == "[window]") continue;
+    const size_t equals = line.find('=');
+    const std::string key = line.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+    bool good = equals != std::string::npos && seen.insert(key).second;
+    if (good) {
+      if (key == "width") {
+        good = ParseWhole(value, 1, kLargestSide, s.width);
+      } else if (key == "height") {
+        good = ParseWhole(value, 1, kLargestSide, s.height);
+      } else if (key == "display") {
+        good = ParseWhole(value, 0, kMostDisplays, s.display);
+      } else if (key == "fullscreen") {
+        good = value == "0" || value == "1";
+        s.fullscreen = value == "1";
+      } else {
+        good = false;
+      }
+    }
+    if (!good) {
+      error = "line " + std::to_string(number) + " is not understood";
+      return std::nullopt;
+    }
+  }
+  // A size is known only as a pair.
+  if ((s.width == 0) != (s.height == 0)) {
+    error = "width and height must come together";
+    return std::nullopt;
+  }
+  return s;
+}
+
+std::string FormatWindowSettings(const WindowSettings& s) {
+  std::string text = "[window]\n";
+  if (s.width > 0 && s.height > 0)
+    text += "width=" + std::to_string(s.width) + "\nheight=" + std::to_string(s.height) + "\n";
+  text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
+  text += "display=" + std::to_string(s.display) + "\n";
+  return text;
+}
+
+WindowSettings LoadWindowSettings(const fs::path& file, std::string& warning) {
+  warning.clear();
+  std::error_code ec;
+  if (file.empty() || !fs::exists(file, ec)) return {};
+  const auto ignored = [&](const std::string& why) {
+    warning = "quarlen: " + file.string() + ": " + why + "; the settings are ignored and will be written anew";
+    return WindowSettings{};
+  };
+  if (!fs::is_regular_file(file, ec)) return ignored("not a regular file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return ignored("cannot be read");
+  std::string text(kLongestFile + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return ignored("cannot be read");
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kLongestFile) return ignored("too long");
+  if (text.find('\0') != std::string::npos) return ignored("damaged");
+  std::string error;
+  const auto settings = ParseWindowSettings(text, error);
+  if (!settings) return ignored(error);
+  return *settings;
+}
+
+bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings) {
+  if (file.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(file.parent_path(), ec);
+  // A private name beside the file, so the rename cannot cross file systems.
+  std::string name = file.filename().string();
+  name.insert(name.begin(), '.');
+  name.push_back('.');
+  name.append(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path temporary = file.parent_path() / name;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << FormatWindowSettings(settings);
+    out.flush();
+    if (!out) {
+      out.close();
+      fs::remove(temporary, ec);
+      return false;
+    }
+  }
+  fs::rename(temporary, file, ec);
+  if (ec) {
+    fs::remove(temporary, ec);
+    return false;
+  }
+  return true;
+}

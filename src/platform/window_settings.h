@@ -1,0 +1,28 @@
+// What the window remembers between runs: its size, whether it was
+// fullscreen and the display it was on, in a small text file
+// ($XDG_CONFIG_HOME/quarlen/settings.ini, ~/.config/quarlen/settings.ini).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct WindowSettings {
+  int width = 0, height = 0;  // 0: not known, the window picks its own size
+  bool fullscreen = false;
+  int display = 0;
+};
+
+std::filesystem::path DefaultSettingsFile();
+
+// The settings in the file's text, or nothing (with a reason) when the text is
+// damaged: an unknown line, a number out of range, a line given twice.
+std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::string& error);
+std::string FormatWindowSettings(const WindowSettings& settings);
+
+// Reads the file. A missing file gives the defaults silently; a damaged or
+// unreadable one gives the defaults and one line in `warning`.
+WindowSettings LoadWindowSettings(const std::filesystem::path& file, std::string& warning);
+// Writes the file in one step (a temporary file renamed over it), making its
+// folder when needed. False, with the old file untouched, on any failure.
+bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings);
