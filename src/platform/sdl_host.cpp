@@ -105,7 +105,6 @@ double LocalSecondsOfDay() {
 }  // namespace
 
 namespace {
-constexpr int64_t kDayMs = 86400LL * 1000;
 
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -551,7 +550,11 @@ bool SdlHost::PollKey(KeyCode& key) {
   }
   if (keys_.empty()) {
     TakeGamepadKeys();
-    if (replaying_ && !Paused()) RunReplay();
+    // As in the headless runner, a replay goes on only when the game waits for
+    // a key (two polls in a row without one), so that no "discard pending
+    // keys" step swallows its keys.
+    if (keys_.empty() && emptyPolls_ < 2) ++emptyPolls_;
+    if (replaying_ && !Paused() && emptyPolls_ >= 2) RunReplay();
   }
   if (keys_.empty()) {
     PresentIfDue();
@@ -573,6 +576,7 @@ bool SdlHost::PollKey(KeyCode& key) {
   if (keys_.empty()) return false;
   key = std::move(keys_.front());
   keys_.pop_front();
+  emptyPolls_ = 0;
   RecordKey(key);
   return true;
 }

@@ -154,5 +154,6 @@ class SdlHost : public Host {
 
   PlayRecorder recorder_;
   bool replaying_ = false;
+  int emptyPolls_ = 0;
   Clock::time_point replayWaitUntil_{};
 };
