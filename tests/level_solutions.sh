@@ -26,6 +26,7 @@ trap 'rm -rf "$work"' EXIT
 readonly screen_bytes=307986
 readonly pixels_at=$((18 + 768)) # header and colour map come first
 readonly max_keys=680
+readonly max_lives=29 # 3 and the row of life stones below
 
 # A fresh folder holding the fonts.
 new_folder() {
@@ -69,8 +70,8 @@ mkdir "$work/src"
   done
 } >"$work/src/MARKER.txt"
 {
-  # Start in the top left corner facing right, eight life stones to its right.
-  echo "KBBBBBBBB......................."
+  # Start in the top left corner facing right, 26 life stones to its right.
+  echo "KBBBBBBBBBBBBBBBBBBBBBBBBBB....."
   for ((r = 1; r < 21; r++)); do echo "................................"; done
   echo "...............................G"
 } >"$work/src/LIVES.txt"
@@ -86,10 +87,10 @@ new_folder "$work/lives"
 cp "$work/fixtures/LIVES.QLV" "$work/lives/LEVEL1.QLV"
 {
   printf 'key Enter\nwait 1\ndump lives3.tga\n'
-  for ((i = 4; i <= 11; i++)); do printf 'key Right\nwait 1\ndump lives%d.tga\n' "$i"; done
+  for ((i = 4; i <= max_lives; i++)); do printf 'key Right\nwait 1\ndump lives%d.tga\n' "$i"; done
 } >"$work/lives/script.txt"
 (cd "$work/lives" && run_script "$work/lives") || { echo "lives run failed" >&2; cat "$work/lives/out.txt" >&2; exit 1; }
-for ((i = 3; i <= 11; i++)); do
+for ((i = 3; i <= max_lives; i++)); do
   [[ $(wc -c <"$work/lives/lives$i.tga") == "$screen_bytes" ]] || { echo "no dump with $i lives" >&2; exit 1; }
 done
 # The references must tell the counts apart, or the check below means nothing.
@@ -132,8 +133,8 @@ for n in "${levels[@]}"; do
   done <"$keys"
   [[ -n "$lives" ]] || { fail "$n" "the solution has no \"# lives left:\" line"; continue; }
   bonus="${bonus:-0}"
-  if ((lives < 3 || lives + bonus > 11)); then
-    fail "$n" "lives left $lives (+$bonus) is outside what the test can recognise (3 to 11)"
+  if ((lives < 3 || lives + bonus > max_lives)); then
+    fail "$n" "lives left $lives (+$bonus) is outside what the test can recognise (3 to $max_lives)"
     continue
   fi
   if ((presses > max_keys + 1)); then
@@ -217,7 +218,7 @@ if ! same board "$folder/end.tga" "$work/marker/marker.tga"; then
   exit 1
 fi
 matched=""
-for ((i = total_lives; i <= total_lives + total_bonus && i <= 11; i++)); do
+for ((i = total_lives; i <= total_lives + total_bonus && i <= max_lives; i++)); do
   if same lives_box "$folder/end.tga" "$work/lives/lives$i.tga"; then matched=$i; fi
 done
 if [[ -z "$matched" ]]; then

@@ -50,7 +50,7 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
   at(c, r).mark = kStart;
   const int startDirection = rng.Below(4);
   int direction = startDirection;
-  const int length = 12 + 14 * o.difficulty + rng.Below(10);
+  const int length = 12 + 18 * o.difficulty + rng.Below(10);
   int jumps = 0;
   bool reversed = false;
   for (int step = 0; step < length; ++step) {
@@ -84,12 +84,15 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
           if (beside > 0 && !rng.Chance(10)) continue;
         }
         int weight = n.visits == 0 ? 12 : 2;
-        if (d == direction) weight += 2;  // straight on costs no turn
-        if (distance == 2) weight = 3;
+        if (d == direction) weight += 8;  // long straight runs, as a designer draws them
+        if (distance == 2) weight = 2;
         moves.push_back({d, distance, weight});
       }
     }
-    if (moves.empty()) break;
+    if (moves.empty()) {
+      if (4 * step < 3 * length) return false;  // walked into a corner too soon: another attempt
+      break;
+    }
     int total = 0;
     for (const Move& m : moves) total += m.weight;
     int pick = rng.Below(total);
@@ -119,7 +122,7 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
       here.special = 'C';
       here.mark = kOnce;
       reversed = true;
-    } else if (Has(o.stones, 'M') && jumps == 0 && rng.Chance(8)) {
+    } else if (Has(o.stones, 'M') && jumps == 0 && rng.Chance(4)) {
       here.special = 'M';
       here.mark = kOnce;
       ++jumps;

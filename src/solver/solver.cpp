@@ -563,10 +563,11 @@ bool Replay(const Puzzle& puzzle, const std::vector<Key>& keys, int* lifeStones,
 }
 
 double PaceFor(size_t keyCount) {
-  // The level needs a moment to come up, and the clock may tick over just
-  // after it has: keep ten seconds in hand.
+  // The level needs a moment to come up, the clock may tick over just after
+  // it has, and the game's own clock readings while it waits add a little
+  // time of their own in the headless program: keep thirty seconds in hand.
   for (double pace : {1.0, 0.5, 0.25}) {
-    if (static_cast<double>(keyCount) * pace <= 170.0) return pace;
+    if (static_cast<double>(keyCount) * pace <= 150.0) return pace;
   }
   return 0.125;
 }
@@ -577,7 +578,7 @@ std::string KeyScript(const Result& result, double pace, const std::string& titl
   if (!title.empty()) out += "# " + title + "\n";
   const double n = static_cast<double>(result.keys.size());
   std::snprintf(line, sizeof line,
-                "# A solution by quarlen-solve: %zu keys after Enter, %.0f s at one key a second, %.0f s at two\n"
+                "# A solution by quarlen-solve: %zu keys after Enter, %g s at one key a second, %g s at two\n"
                 "# (played here at %g s a key); %lld states searched.\n",
                 result.keys.size(), n, n / 2, pace, static_cast<long long>(result.states));
   out += line;

@@ -3,7 +3,9 @@
 #
 #   tools/levels/make-levels.sh [-o DIR] [SOURCE.txt ...]
 #
-# A source is 22 lines of 32 characters, one character a cell, row 0 first:
+# A source is 22 lines of 32 characters, one character a cell, row 0 first,
+# after any number of comment lines starting with "#" (the level's name and
+# hint, for instance):
 # "." for an empty cell and the level-file letters "B" ... "P" for the stones
 # (see src/game/level.h). It holds exactly one start letter (I, J, K or L).
 # NAME.txt becomes DIR/NAME.QLV: the 22 lines joined, "." written as a blank,
@@ -89,8 +91,17 @@ check_source() {
     complain "$src: carriage returns in the file (save it with plain line ends)"
     return 1
   fi
-  local -a lines
-  mapfile -t lines <"$src"
+  local -a lines all
+  mapfile -t all <"$src"
+  lines=()
+  local comments=0 l
+  for l in "${all[@]}"; do
+    if ((${#lines[@]} == 0)) && [[ "$l" == "#"* ]]; then
+      comments=$((comments + ${#l} + 1))
+    else
+      lines+=("$l")
+    fi
+  done
   if ((${#lines[@]} != 22)); then
     complain "$src: ${#lines[@]} lines, a level has 22"
     return 1
@@ -108,7 +119,7 @@ check_source() {
   done
   # 22 rows of 32 and their line ends (the last one may be missing); anything
   # else, a NUL byte for instance, has slipped past the line reader.
-  size=$(wc -c <"$src")
+  size=$(($(wc -c <"$src") - comments))
   if ((size != 22 * 33 && size != 22 * 33 - 1)); then
     complain "$src: $size bytes, not 22 lines of 32 characters"
     return 1
