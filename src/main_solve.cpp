@@ -95,7 +95,7 @@ int Generate(int argc, char** argv) {
       return Usage("bad argument for generating: " + arg);
     }
   }
-  if (output.empty()) output = "GEN" + std::to_string(options.seed % 100000) + ".QLV";
+  if (output.empty()) output = "GEN" + std::to_string(options.seed) + ".QLV";
   solver::GeneratedLevel level;
   if (!solver::GenerateLevel(options, level)) {
     std::fprintf(stderr, "quarlen-solve: no solvable level found for these options\n");
@@ -110,7 +110,7 @@ int Generate(int argc, char** argv) {
     std::fprintf(stderr, "quarlen-solve: %s: cannot be written\n", output.c_str());
     return 2;
   }
-  std::printf("%s: %d stones, solved in %zu keys, %lld states searched, difficulty %d\n", output.c_str(),
+  std::printf("%s: %d stones, solved in %zu keys, %lld states searched, effort %d of 10\n", output.c_str(),
               level.stones, level.keys, static_cast<long long>(level.states), level.difficulty);
   return 0;
 }

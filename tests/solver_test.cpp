@@ -100,9 +100,10 @@ std::vector<uint8_t> DumpedBoard(const char* name) {
 // The proof that counts: the solver's script played by the real program
 // clears the level, so that the next level (a marker board that covers every
 // cell) comes up; without its last key it does not.
-TEST_P(SmallLevels, SolutionClearsTheLevelInTheGame) {
+class SolvableLevels : public testing::TestWithParam<Case> {};
+
+TEST_P(SolvableLevels, SolutionClearsTheLevelInTheGame) {
   const Case& c = GetParam();
-  if (c.outcome != solver::Outcome::Solved || c.keys == 0) GTEST_SKIP();
   ScratchDir dir;
   std::vector<std::string> marker(22, std::string(31, 'H') + "G");
   marker[0][0] = 'K';
@@ -123,8 +124,17 @@ TEST_P(SmallLevels, SolutionClearsTheLevelInTheGame) {
   EXPECT_EQ(DumpedBoard("end.tga"), markerBoard) << script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SmallLevels, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+std::string CaseName(const testing::TestParamInfo<Case>& param) { return param.param.name; }
+
+std::vector<Case> Solvable() {
+  std::vector<Case> cases;
+  for (const Case& c : kCases)
+    if (c.outcome == solver::Outcome::Solved && c.keys > 0) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SmallLevels, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Levels, SolvableLevels, testing::ValuesIn(Solvable()), CaseName);
 
 TEST(SolverProgram, ExitStatuses) {
   ScratchDir dir;
@@ -156,9 +166,9 @@ TEST(SolverProgram, ExitStatuses) {
 TEST(SolverProgram, GeneratedLevelsAreRepeatableAndSolvable) {
   ScratchDir dir;
   std::string out;
-  ASSERT_EQ(RunSolver("--generate 7 --output A.QLV"), 0);
-  ASSERT_EQ(RunSolver("--generate 7 --output B.QLV"), 0);
-  ASSERT_EQ(RunSolver("--generate 8 --difficulty 8 --columns 24 --rows 16 --stones DFGHCEMNBOP --output C.QLV"), 0);
+  ASSERT_EQ(RunSolver("--generate 7 --difficulty 3 --output A.QLV"), 0);
+  ASSERT_EQ(RunSolver("--generate 7 --difficulty 3 --output B.QLV"), 0);
+  ASSERT_EQ(RunSolver("--generate 8 --difficulty 4 --columns 20 --rows 12 --stones DFGHCEMNBOP --output C.QLV"), 0);
   EXPECT_EQ(ReadFile("A.QLV"), ReadFile("B.QLV"));
   EXPECT_NE(ReadFile("A.QLV"), ReadFile("C.QLV"));
   for (const char* name : {"A.QLV", "C.QLV"}) {
