@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/icon_pixels.h"
+#include "platform/sdl_x11.h"
 #include "platform/video.h"
 
 // The leak checker of the sanitizer build. The window system's libraries keep
@@ -250,6 +251,7 @@ void CatchXWindowErrors() {
   previousXErrorHandler = setHandler(OnXError);
   installed = true;
 }
+
 #else
 constexpr bool xWindowGone = false;
 void CatchXWindowErrors() {}
@@ -264,7 +266,10 @@ SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
 SdlHost::~SdlHost() {
   CloseDisplay();
   SetSeedWatcher(nullptr);
-  if (videoStarted_) {
+  // A window destroyed from outside leaves requests about it that SDL's
+  // shutdown would send with Xlib's fatal error handler back in place: the
+  // process ends without that round.
+  if (videoStarted_ && !xWindowGone) {
     // Shutting SDL down unloads the graphics driver, after which the leak
     // checker can no longer tell its allocations from ours: check first.
 #if defined(QUARLEN_LEAK_CHECK)
@@ -694,6 +699,7 @@ void SdlHost::WaitForEvent(int milliseconds) {
   }
   lastWaitEnd_ = Clock::now();
   if (fitScale_ > 1) FitFrameOnDesktop();
+  if (fullscreenCheck_ != Clock::time_point{} && lastWaitEnd_ >= fullscreenCheck_) CheckFullscreen();
 }
 
 void SdlHost::HandleWindowEvent(const SDL_Event& event) {
@@ -877,7 +883,21 @@ void SdlHost::ToggleFullscreen() {
   } else {
     if ((flags & SDL_WINDOW_MAXIMIZED) == 0) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreenCheck_ = Clock::now() + std::chrono::milliseconds(300);
   }
+  repaint_ = true;
+}
+
+void SdlHost::CheckFullscreen() {
+  // Without a window manager nobody makes the window fullscreen: then it
+  // covers the display by itself.
+  fullscreenCheck_ = Clock::time_point{};
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) return;
+  SDL_Rect bounds{};
+  int width = 0, height = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || !X11WindowSize(window_, width, height)) return;
+  if (width != bounds.w || height != bounds.h) X11MoveResize(window_, bounds.x, bounds.y, bounds.w, bounds.h);
   repaint_ = true;
 }
 
@@ -959,7 +979,7 @@ void SdlHost::PresentToSurface(bool all) {
   // (it then shows only the window's part of it): the picture goes where the
   // window shows it.
   int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (!X11WindowSize(window_, windowWidth, windowHeight)) SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   const int width = windowWidth > 0 ? std::min(surface->w, windowWidth) : surface->w;
   const int height = windowHeight > 0 ? std::min(surface->h, windowHeight) : surface->h;
   if (width != surfaceWidth_ || height != surfaceHeight_) {

@@ -76,6 +76,7 @@ class SdlHost : public Host {
   void ApplySettings(int& width, int& height, int& display);
   void SaveSettings();
   void ToggleFullscreen();
+  void CheckFullscreen();
   // Makes the first window smaller by whole steps when its frame does not fit.
   void FitFrameOnDesktop();
   bool WindowHidden() const;
@@ -138,6 +139,7 @@ class SdlHost : public Host {
   } usable_;
   int fitScale_ = 0;  // the first window's scale while its frame is awaited
   Clock::time_point fitUntil_{};
+  Clock::time_point fullscreenCheck_{};  // when to see whether going fullscreen took
   Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
 
