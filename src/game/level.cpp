@@ -33,8 +33,9 @@ void ForEachBoardCell(Visit visit) {
 std::string LevelFileName(int level) { return "LEVEL" + std::to_string(level) + ".QLV"; }
 
 bool ReadLevelFile(const std::string& name, int16_t& facing) {
-  // A missing file is simply a failed read: nothing is created.
-  const auto content = ReadWholeFile(name);
+  // A missing file is simply a failed read: nothing is created. Only the
+  // board's bytes are read, however long the file is.
+  const auto content = ReadFileStart(name, kBoardCells);
   if (!content) return false;
   for (int k = 1; k <= kBoardCells; ++k) {
     if (static_cast<size_t>(k - 1) >= content->size()) return false;
@@ -47,19 +48,13 @@ bool ReadLevelFile(const std::string& name, int16_t& facing) {
 }
 
 bool WriteLevelFile(const std::string& name) {
-  // Overlay the board on whatever the file held, so a longer file keeps its
-  // tail, and put the result in place in one step.
-  Bytes content;
-  if (FileExists(name)) {
-    auto old = ReadWholeFile(name);
-    if (!old) return false;
-    content = std::move(*old);
-  }
-  if (content.size() < static_cast<size_t>(kBoardCells)) content.resize(kBoardCells);
+  // The board goes over the start of the file, so a longer file keeps its
+  // tail, and the result is put in place in one step.
+  Bytes content(kBoardCells);
   for (int k = 1; k <= kBoardCells; ++k) {
     content[static_cast<size_t>(k - 1)] = static_cast<uint8_t>(TileLetter(levelMap[static_cast<size_t>(k)]));
   }
-  return ReplaceFile(name, content);
+  return ReplaceFileStart(name, content);
 }
 
 void DrawBoard() {

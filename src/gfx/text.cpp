@@ -16,7 +16,7 @@ constexpr int kGlyphRows = 12;
 constexpr int kBlankAdvance = 8;
 // Far more than a font of 94 glyphs needs; a larger file is no font of ours
 // and is treated like a missing one instead of being read into memory.
-constexpr uint64_t kFontFileLimit = 1u << 20;
+constexpr size_t kFontFileLimit = 1u << 20;
 
 // The items of a font file parsed so far, kept with the exact bytes they
 // came from. The file is still read for every character; only when the bytes
@@ -118,9 +118,8 @@ void DrawText(const std::string& text, const std::string& font, int16_t x, int16
   int64_t pen = static_cast<int64_t>(x) - 1;
   for (const char ch : text) {
     // The font is read afresh for every character.
-    const auto length = FileLength(name);
-    auto file = length && *length <= kFontFileLimit ? ReadWholeFile(name) : std::nullopt;
-    if (!file || file->size() > kFontFileLimit) FailProgram("cannot open font file " + name);
+    auto file = ReadWholeFile(name, kFontFileLimit);
+    if (!file) FailProgram("cannot open font file " + name);
     const int code = static_cast<unsigned char>(ch);
     // Blanks, code 0 and the control codes have no glyph.
     if (code <= 32) {

@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
 #include <filesystem>
-#include <random>
 #include <set>
 
 #include "platform/files_os.h"
@@ -9,7 +8,15 @@
 
 namespace fs = std::filesystem;
 
-std::optional<Bytes> ReadWholeFile(const std::string& name) { return ReadRegularFile(PathForReading(name)); }
+std::optional<Bytes> ReadWholeFile(const std::string& name, size_t limit) {
+  auto content = ReadRegularFile(PathForReading(name), limit + 1);
+  if (content && content->size() > limit) return std::nullopt;
+  return content;
+}
+
+std::optional<Bytes> ReadFileStart(const std::string& name, size_t count) {
+  return ReadRegularFile(PathForReading(name), count);
+}
 
 std::optional<uint64_t> FileLength(const std::string& name) {
   const fs::path path = PathForReading(name);
@@ -25,32 +32,56 @@ bool FileExists(const std::string& name) {
   return fs::exists(fs::symlink_status(PathForReading(name), ec));
 }
 
+bool CreateFileIfMissing(const std::string& name) {
+  fs::path path;
+  if (!PathForWriting(name, path)) return false;
+  return CreateEmptyFile(path);
+}
+
 bool ReplaceFile(const std::string& name, const Bytes& content) {
   fs::path path;
   if (!PathForWriting(name, path)) return false;
-  std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  // A folder in the way, or a file its owner made read-only, is not replaced.
-  if (exists && (!fs::is_regular_file(path, ec) || !MayWriteFile(path))) return false;
-  std::random_device seed;
-  // Named after the start of the file's name only: a name near the longest a
-  // folder allows must still leave room for the temporary one.
-  std::string tempName = ".";
-  tempName.append(name, 0, 32);
-  tempName += '.';
-  tempName += std::to_string(seed() % 1000000u);
-  tempName += ".tmp";
-  const fs::path temp = path.parent_path() / tempName;
-  // The new file keeps the permissions of the one it replaces.
-  if (!WriteNewFile(temp, content, exists ? &path : nullptr)) return false;
-  // Unlike the C library's rename on some systems, this replaces an existing file.
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return SaveFile(path, content, false);
 }
+
+bool ReplaceFileStart(const std::string& name, const Bytes& head) {
+  fs::path path;
+  if (!PathForWriting(name, path)) return false;
+  return SaveFile(path, head, true);
+}
+
+std::string TempFileName(const std::string& name, unsigned long processId, unsigned random) {
+  std::string digits = std::to_string(random % 1000000u);
+  digits.insert(0, 6 - digits.size(), '0');
+  std::string temp = ".";
+  temp.append(name, 0, 32);
+  return temp + "." + std::to_string(processId) + "-" + digits + ".tmp";
+}
+
+std::optional<unsigned long> TempFileProcess(const std::string& candidate, const std::string& name) {
+  const std::string lead = "." + name.substr(0, 32) + ".";
+  const std::string tail = ".tmp";
+  if (candidate.size() < lead.size() + tail.size() + 8 || candidate.compare(0, lead.size(), lead) != 0 ||
+      candidate.compare(candidate.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  const std::string middle = candidate.substr(lead.size(), candidate.size() - lead.size() - tail.size());
+  const size_t dash = middle.size() - 7;
+  if (middle[dash] != '-' || dash == 0 || dash > 10) return std::nullopt;
+  unsigned long id = 0;
+  for (size_t i = 0; i < middle.size(); ++i) {
+    if (i == dash) continue;
+    if (middle[i] < '0' || middle[i] > '9') return std::nullopt;
+    if (i < dash) id = id * 10 + static_cast<unsigned long>(middle[i] - '0');
+  }
+  return id;
+}
+
+FileUpdateLock::FileUpdateLock(const std::string& name) : handle_(0) {
+  fs::path path;
+  if (PathForWriting(name, path)) handle_ = LockForUpdate(path);
+}
+
+FileUpdateLock::~FileUpdateLock() { Unlock(handle_); }
 
 bool RemoveFile(const std::string& name) {
   fs::path path;

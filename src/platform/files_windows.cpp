@@ -5,12 +5,52 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include "platform/files_os.h"
 
 namespace fs = std::filesystem;
 
-std::optional<Bytes> ReadRegularFile(const fs::path& path) {
+namespace {
+bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+    if (!WriteFile(file, data + done, want, &n, nullptr) || n == 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool ReadOnly(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Temporary files of earlier saves of this name whose process is gone.
+void RemoveStaleTempFiles(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const auto process = TempFileProcess(it->path().filename().string(), name);
+    if (!process) continue;
+    if (*process != GetCurrentProcessId()) {
+      const HANDLE other = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(*process));
+      if (other != nullptr) {
+        const bool running = WaitForSingleObject(other, 0) == WAIT_TIMEOUT;
+        CloseHandle(other);
+        if (running) continue;
+      }
+    }
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && !it->is_symlink(typeError)) DeleteFileW(it->path().c_str());
+  }
+}
+}  // namespace
+
+std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -22,11 +62,12 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path) {
   }
   LARGE_INTEGER size{};
   Bytes content;
-  if (GetFileSizeEx(file, &size)) content.resize(static_cast<size_t>(size.QuadPart));
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0)
+    content.resize(std::min(maxBytes, static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, LONGLONG{1} << 40))));
   size_t done = 0;
   bool ok = true;
-  for (;;) {
-    if (done == content.size()) content.resize(content.size() + 4096);  // the file grew
+  while (done < maxBytes) {
+    if (done == content.size()) content.resize(std::min(maxBytes, content.size() + 65536));
     DWORD n = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
     if (!ReadFile(file, content.data() + done, want, &n, nullptr)) ok = false;
@@ -39,28 +80,70 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path) {
   return content;
 }
 
-bool MayWriteFile(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
-}
-
-bool WriteNewFile(const fs::path& path, const Bytes& content, const fs::path* like) {
-  (void)like;  // a file that may be replaced has no permissions worth keeping here
+bool SaveFile(const fs::path& path, const Bytes& content, bool keepTail) {
+  std::error_code ec;
+  const bool exists = fs::exists(fs::symlink_status(path, ec));
+  // A folder in the way, or a file made read-only, is not replaced.
+  if (exists && (!fs::is_regular_file(path, ec) || ReadOnly(path))) return false;
+  const fs::path folder = path.parent_path();
+  const std::string name = path.filename().string();
+  RemoveStaleTempFiles(folder, name);
+  std::random_device seed;
+  const fs::path temp = folder / TempFileName(name, GetCurrentProcessId(), seed());
   const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < content.size()) {
-    DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
-    if (!WriteFile(file, content.data() + done, want, &n, nullptr) || n == 0) ok = false;
-    done += n;
+  bool ok = WriteAll(file, content.data(), content.size());
+  if (ok && exists && keepTail) {
+    const HANDLE old = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ok = old != INVALID_HANDLE_VALUE;
+    if (ok) {
+      LARGE_INTEGER at{};
+      at.QuadPart = static_cast<LONGLONG>(content.size());
+      std::vector<uint8_t> buffer(65536);
+      DWORD n = 0;
+      ok = SetFilePointerEx(old, at, nullptr, FILE_BEGIN) != 0;
+      while (ok && ReadFile(old, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0)
+        ok = WriteAll(file, buffer.data(), n);
+      CloseHandle(old);
+    }
   }
   if (ok && !FlushFileBuffers(file)) ok = false;
   if (!CloseHandle(file)) ok = false;
-  if (!ok) DeleteFileW(path.c_str());
+  if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    ok = false;
+  if (!ok) DeleteFileW(temp.c_str());
   return ok;
+}
+
+bool CreateEmptyFile(const fs::path& path) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return true;
+  }
+  std::error_code ec;
+  return GetLastError() == ERROR_FILE_EXISTS && fs::exists(fs::symlink_status(path, ec));
+}
+
+intptr_t LockForUpdate(const fs::path& path) {
+  fs::path lockPath = path;
+  lockPath += ".lock";
+  const HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  OVERLAPPED whole{};
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    CloseHandle(file);
+    return 0;
+  }
+  return reinterpret_cast<intptr_t>(file);
+}
+
+void Unlock(intptr_t handle) {
+  if (handle != 0) CloseHandle(reinterpret_cast<HANDLE>(handle));  // closing lets the lock go
 }
 
 fs::path RunningProgramPath() {

@@ -39,14 +39,10 @@ std::string TimeText(const DateTime& now) {
 }  // namespace
 
 std::optional<Bytes> OpenHighscoreFile() {
-  // Creating it empty cannot hurt anything stored: it is only done when
-  // nothing at all stands under the name.
-  if (!FileExists(kHighscoreFileName)) {
-    if (!ReplaceFile(kHighscoreFileName, Bytes{})) return Bytes{};
-  }
-  const auto length = FileLength(kHighscoreFileName);
-  if (!length || *length > kHighscoreFileLimit) return std::nullopt;
-  return ReadWholeFile(kHighscoreFileName);
+  // Created only when nothing at all stands under the name, and exclusively:
+  // a table another copy of the game has just written is never replaced.
+  if (!FileExists(kHighscoreFileName) && !CreateFileIfMissing(kHighscoreFileName)) return Bytes{};
+  return ReadWholeFile(kHighscoreFileName, kHighscoreFileLimit);
 }
 
 HighscoreRecord ReadHighscoreRecord(const Bytes& file, int n) {
@@ -122,6 +118,9 @@ bool InsertHighscore(int32_t points, const std::string& name) {
   SetField(entry.date, DateText(now));
   SetField(entry.time, TimeText(now));
 
+  // Read, insert and write under the table's lock, reading it afresh: a
+  // result that another copy of the game saved meanwhile stays in.
+  const FileUpdateLock lock(kHighscoreFileName);
   const std::optional<Bytes> stored = OpenHighscoreFile();
   if (!stored) {
     // Something is there that cannot be read: writing would lose it.

@@ -17,7 +17,7 @@ inline constexpr int kHighscoreRanks = 20;
 // Records written by an insertion: the table and the entry pushed out.
 inline constexpr int kHighscoreRecordsWritten = kHighscoreRanks + 1;
 // A file larger than this is not read (it cannot be a table of ours).
-inline constexpr uint64_t kHighscoreFileLimit = 16u << 20;
+inline constexpr size_t kHighscoreFileLimit = 16u << 20;
 
 // One record. The fields are single-byte text, left-aligned and padded with
 // blanks; a slot never filled is NUL throughout.
