@@ -55,11 +55,18 @@ std::string TempFileName(const std::string& name, unsigned long processId, unsig
   digits.insert(0, 6 - digits.size(), '0');
   std::string temp = ".";
   temp.append(name, 0, 32);
-  return temp + "." + std::to_string(processId) + "-" + digits + ".tmp";
+  temp += '.';
+  temp += std::to_string(processId);
+  temp += '-';
+  temp += digits;
+  temp += ".tmp";
+  return temp;
 }
 
 std::optional<unsigned long> TempFileProcess(const std::string& candidate, const std::string& name) {
-  const std::string lead = "." + name.substr(0, 32) + ".";
+  std::string lead = ".";
+  lead.append(name, 0, 32);
+  lead += '.';
   const std::string tail = ".tmp";
   if (candidate.size() < lead.size() + tail.size() + 8 || candidate.compare(0, lead.size(), lead) != 0 ||
       candidate.compare(candidate.size() - tail.size(), tail.size(), tail) != 0)

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cwctype>
 #include <random>
 #include <vector>
 
@@ -129,21 +131,30 @@ bool CreateEmptyFile(const fs::path& path) {
 }
 
 intptr_t LockForUpdate(const fs::path& path) {
-  fs::path lockPath = path;
-  lockPath += ".lock";
-  const HANDLE file = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  OVERLAPPED whole{};
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    CloseHandle(file);
+  // A named mutex for the file's full path: no lock file is left about, and
+  // the file itself stays free to be read and replaced.
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  std::wstring text = full.wstring();
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  uint64_t hash = 1469598103934665603ULL;
+  for (const wchar_t c : text) hash = (hash ^ static_cast<uint64_t>(c)) * 1099511628211ULL;
+  const std::wstring name = L"Local\\quarlen-update-" + std::to_wstring(hash);
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return 0;
+  const DWORD got = WaitForSingleObject(mutex, INFINITE);
+  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+    CloseHandle(mutex);
     return 0;
   }
-  return reinterpret_cast<intptr_t>(file);
+  return reinterpret_cast<intptr_t>(mutex);
 }
 
 void Unlock(intptr_t handle) {
-  if (handle != 0) CloseHandle(reinterpret_cast<HANDLE>(handle));  // closing lets the lock go
+  if (handle == 0) return;
+  const auto mutex = reinterpret_cast<HANDLE>(handle);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
 }
 
 fs::path RunningProgramPath() {
