@@ -50,13 +50,14 @@ bool ParseSeconds(const char* text, double& value) {
 // The level file read as the game reads it, from a board of gaps (a fresh game).
 bool LoadPuzzle(const std::string& name, solver::Puzzle& puzzle) {
   const auto length = FileLength(name);
-  if (!length || !ReadWholeFile(name)) {
+  levelMap.fill(Empty);
+  int16_t facing = 0;
+  const bool read = length && ReadLevelFile(name, facing);
+  if (!read && (!length || *length >= static_cast<uint64_t>(kBoardCells))) {
     std::fprintf(stderr, "quarlen-solve: %s: cannot be read\n", name.c_str());
     return false;
   }
-  levelMap.fill(Empty);
-  int16_t facing = 0;
-  if (!ReadLevelFile(name, facing)) {
+  if (!read) {
     std::fprintf(stderr, "quarlen-solve: %s: not a level file (%llu bytes, a level has 704)\n", name.c_str(),
                  static_cast<unsigned long long>(*length));
     return false;
