@@ -42,6 +42,9 @@ bool LocalTime(std::time_t t, std::tm& local) {
 // key wakes the wait at once, and the clock the game watches moves only every
 // timer tick (55 ms), so a wait a little shorter than a tick loses nothing.
 constexpr int kPollWaitMs = 40;
+// A screen that only waits for keys (it has not read the clock since its last
+// poll) is woken by the key itself: its polls may wait longer.
+constexpr int kKeyOnlyWaitMs = 250;
 // A clock read within the same timer tick waits this long, unless the
 // program has just waited anyway.
 constexpr int kClockWaitMs = 1;
@@ -565,7 +568,8 @@ bool SdlHost::PollKey(KeyCode& key) {
     PresentIfDue();
     // Returns at once when events are pending, or with the first one to come;
     // a picture that waits for its turn is not held back by the wait.
-    int64_t wait = kPollWaitMs;
+    int64_t wait = clockRead_ ? kPollWaitMs : kKeyOnlyWaitMs;
+    clockRead_ = false;
     if (PresentPending()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (Clock::now() - lastPresent_));
       wait = std::clamp<int64_t>(left.count(), 1, kPollWaitMs);
@@ -594,6 +598,7 @@ void SdlHost::TakeGamepadKeys() {
 double SdlHost::RawClock() {
   // Events are taken in by the waits; a clock read only shows the picture.
   if (window_ != nullptr) PresentIfDue();
+  clockRead_ = true;
   double seconds = GameClock();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   if (window_ != nullptr && tick == lastTick_ && Clock::now() - lastWaitEnd_ >= std::chrono::milliseconds(1)) {

@@ -142,6 +142,7 @@ class SdlHost : public Host {
   Clock::time_point fullscreenCheck_{};  // when to see whether going fullscreen took
   Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
+  bool clockRead_ = true;  // the game read the clock since its last key poll
 
   // Pause state and the time the game's clock has stood still.
   bool pausedByKey_ = false;
