@@ -293,8 +293,6 @@ bool SdlHost::OpenDisplay() {
     // system's shared memory; without this hint SDL would put an OpenGL
     // texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Controllers are looked at while the window has focus only.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
     // A display that is slow to answer (a busy machine, a server just
     // started) gets a few more tries before the game gives up.
     int tries = 0;
@@ -518,6 +516,7 @@ bool SdlHost::Paused() const { return pausedByKey_ || focusLost_ || (window_ != 
 void SdlHost::UpdatePause() {
   const bool paused = Paused();
   if (paused == wasPaused_) return;
+  if (paused) frozenClock_ = GameClock();  // still running: read before it stops
   wasPaused_ = paused;
   if (paused) {
     pausedSince_ = Clock::now();
@@ -532,9 +531,8 @@ void SdlHost::UpdatePause() {
 double SdlHost::GameClock() {
   // The local time less the time spent paused: it goes on where it stood
   // and still wraps at midnight, which the game expects of its clock.
-  Clock::duration paused = pausedTotal_;
-  if (wasPaused_) paused += Clock::now() - pausedSince_;
-  double seconds = LocalSecondsOfDay() - std::chrono::duration<double>(paused).count() + clockShift_;
+  if (wasPaused_) return frozenClock_;
+  double seconds = LocalSecondsOfDay() - std::chrono::duration<double>(pausedTotal_).count() + clockShift_;
   seconds = std::fmod(seconds, 86400.0);
   if (seconds < 0) seconds += 86400.0;
   return std::min(seconds, 86399.99);

@@ -150,6 +150,7 @@ class SdlHost : public Host {
   bool wasPaused_ = false;
   Clock::time_point pausedSince_{};
   Clock::duration pausedTotal_{};
+  double frozenClock_ = 0;  // what the game's clock reads while paused
   double clockShift_ = 0;  // seconds a replayed `clock` line moved the game's clock
 
   GamepadKeys gamepad_;

@@ -1,0 +1,114 @@
+// The window front end driven through SDL with its "dummy" video driver: a
+// virtual game controller's buttons and stick become keys, plugging and
+// unplugging works while the game runs, and a window that loses focus pauses
+// the game's clock and keeps keys from it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sdl_host.h"
+
+namespace {
+class WindowHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The dummy window never has focus, and controllers speak only to a window that has it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    SetHost(&host);
+    ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
+  }
+
+  // The next key within a second, or "" when none comes.
+  KeyCode NextKey() {
+    KeyCode key;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+      if (host.PollKey(key)) return key;
+    }
+    return "";
+  }
+
+  SdlHost host;
+};
+
+int AttachPad() {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.name = "test pad";
+  return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+TEST_F(WindowHost, AVirtualControllerGivesKeysAndMayComeAndGo) {
+  for (int round = 0; round < 2; ++round) {  // plugged in, out, and in again
+    SCOPED_TRACE(round);
+    const int index = AttachPad();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    EXPECT_EQ(NextKey(), "");  // the front end takes the new pad in
+    const struct {
+      SDL_GameControllerButton button;
+      KeyCode key;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, keys::Enter},         {SDL_CONTROLLER_BUTTON_B, keys::Esc},
+                   {SDL_CONTROLLER_BUTTON_X, keys::Space},         {SDL_CONTROLLER_BUTTON_START, keys::Enter},
+                   {SDL_CONTROLLER_BUTTON_BACK, keys::Esc},        {SDL_CONTROLLER_BUTTON_DPAD_UP, keys::Up},
+                   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, keys::Left}};
+    for (const auto& b : buttons) {
+      SDL_JoystickSetVirtualButton(stick, b.button, 1);
+      EXPECT_EQ(NextKey(), b.key) << b.button;
+      SDL_JoystickSetVirtualButton(stick, b.button, 0);
+    }
+    // The stick to the right, held: a key at once and repeats while held.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    EXPECT_EQ(NextKey(), keys::Right);
+    EXPECT_EQ(NextKey(), keys::Right);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    KeyCode key;
+    for (int i = 0; i < 5; ++i) host.PollKey(key);  // a repeat on its way may still come
+    EXPECT_EQ(NextKey(), "");
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_EQ(NextKey(), "");
+  }
+}
+
+TEST_F(WindowHost, WithoutFocusTheClockStandsStillAndNoKeysArrive) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  host.HandleEvent(event);
+  EXPECT_TRUE(host.paused());
+  const double before = host.RawClock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(host.RawClock(), before);
+  SDL_Event press{};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.sym = SDLK_ESCAPE;
+  host.HandleEvent(press);
+  EXPECT_EQ(NextKey(), "");
+  // Back in focus, the clock goes on from where it stood and keys arrive.
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  host.HandleEvent(event);
+  EXPECT_FALSE(host.paused());
+  const double after = host.RawClock();
+  EXPECT_GE(after, before);
+  EXPECT_LT(after - before, 0.2);
+  host.HandleEvent(press);
+  EXPECT_EQ(NextKey(), keys::Esc);
+  // The Pause key does the same by hand and never reaches the game.
+  press.key.keysym.sym = SDLK_PAUSE;
+  host.HandleEvent(press);
+  EXPECT_TRUE(host.paused());
+  host.HandleEvent(press);
+  EXPECT_FALSE(host.paused());
+  EXPECT_EQ(NextKey(), "");
+}
+}  // namespace
