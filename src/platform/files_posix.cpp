@@ -131,12 +131,18 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
   content.resize(std::min(maxBytes, static_cast<size_t>(std::max<off_t>(info.st_size, 0))));
   size_t done = 0;
   bool ok = true;
+  uint8_t more[4096];
   while (done < maxBytes) {
-    if (done == content.size()) content.resize(std::min(maxBytes, content.size() + kChunk));
-    const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    // Past the size it claimed, a small read tells the end from growth
+    // (without clearing room that is most likely not needed).
+    const bool beyond = done == content.size();
+    uint8_t* into = beyond ? more : content.data() + done;
+    const size_t room = beyond ? std::min(sizeof more, maxBytes - done) : content.size() - done;
+    const ssize_t n = ::read(fd, into, room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
+    if (beyond) content.insert(content.end(), more, more + n);
     done += static_cast<size_t>(n);
   }
   ::close(fd);

@@ -68,12 +68,16 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
     content.resize(std::min(maxBytes, static_cast<size_t>(std::min<LONGLONG>(size.QuadPart, LONGLONG{1} << 40))));
   size_t done = 0;
   bool ok = true;
+  uint8_t more[4096];
   while (done < maxBytes) {
-    if (done == content.size()) content.resize(std::min(maxBytes, content.size() + 65536));
+    // Past the size it claimed, a small read tells the end from growth.
+    const bool beyond = done == content.size();
+    uint8_t* into = beyond ? more : content.data() + done;
+    const size_t room = beyond ? std::min(sizeof more, maxBytes - done) : content.size() - done;
     DWORD n = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
-    if (!ReadFile(file, content.data() + done, want, &n, nullptr)) ok = false;
+    if (!ReadFile(file, into, static_cast<DWORD>(std::min<size_t>(room, 1u << 30)), &n, nullptr)) ok = false;
     if (!ok || n == 0) break;
+    if (beyond) content.insert(content.end(), more, more + n);
     done += n;
   }
   CloseHandle(file);

@@ -109,7 +109,7 @@ std::optional<ScriptHost> ScriptHost::Parse(std::istream& in, std::string& error
     if (line.empty() || line[0] == '#') continue;
     const size_t blank = line.find(' ');
     const std::string word = line.substr(0, blank);
-    const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
     Command c{};
     if (word == "key") {
       c.kind = Command::Keys;
@@ -126,7 +126,7 @@ std::optional<ScriptHost> ScriptHost::Parse(std::istream& in, std::string& error
       for (char ch : rest) {
         if (ch < 32 || ch > 126) return fail("'type' takes printable characters only");
       }
-      c.typed = rest;
+      c.typed = std::move(rest);
     } else if (word == "wait") {
       double seconds = 0;
       if (!ParseNumber(rest, seconds)) return fail("'wait' needs a number of seconds");
@@ -246,9 +246,10 @@ void ScriptHost::RunCommands() {
       case Command::Keys:
         // All keys of one line go into the keyboard buffer at once, as if
         // typed in quick succession.
-        for (KeyCode& k : c.keys) QueueKey(k);
-        QueueText(c.typed);
         keysGiven_ = keysGiven_ || !c.keys.empty() || !c.typed.empty();
+        for (KeyCode& k : c.keys) QueueKey(k);
+        // The typed text moves into the buffer: a long line is held once.
+        if (!c.typed.empty()) queue_.push_back(Queued{std::move(c.typed), 0, true});
         if (!queue_.empty()) return;
         break;
       case Command::Wait:
