@@ -110,6 +110,15 @@ double LocalSecondsOfDay() {
 
 namespace {
 
+// The processor time the program has used, all its threads (0 where the system cannot tell).
+double ProcessCpuSeconds() {
+#if defined(CLOCK_PROCESS_CPUTIME_ID)
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0) return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+#endif
+  return 0;
+}
+
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -263,6 +272,8 @@ void CatchXWindowErrors() {}
 
 SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
   replaying_ = !start_.replay.empty();
+  // QUARLEN_PRESENT_STATS=1: at the end, how much processor time a present took.
+  stats_ = SDL_getenv("QUARLEN_PRESENT_STATS") != nullptr;
   if (!start_.recordFile.empty()) SetSeedWatcher([this](double seed) { recorder_.Seeded(seed); });
 }
 
@@ -453,6 +464,13 @@ bool SdlHost::CreateTexture() {
 }
 
 void SdlHost::CloseDisplay() {
+  if (stats_ && presents_ > 0) {
+    std::cerr << "quarlen: " << presents_ << " presents through the "
+              << (path_ == Path::Surface ? "window surface" : "renderer") << ", "
+              << presentCpu_ * 1000.0 / static_cast<double>(presents_) << " ms of processor time each\n";
+    presents_ = 0;
+    presentCpu_ = 0;
+  }
   if (window_ != nullptr) {
     SaveSettings();
     if (recorder_.started()) {
@@ -959,10 +977,15 @@ bool SdlHost::UpdateFrame(bool all) {
 void SdlHost::Present() {
   const bool all = repaint_;
   repaint_ = false;
+  const double cpuBefore = stats_ ? ProcessCpuSeconds() : 0;
   if (path_ == Path::Surface) {
     PresentToSurface(all);
   } else if (path_ == Path::Renderer) {
     PresentToRenderer(all);
+  }
+  if (stats_) {
+    ++presents_;
+    presentCpu_ += ProcessCpuSeconds() - cpuBefore;
   }
 }
 

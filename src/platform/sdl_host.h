@@ -111,6 +111,9 @@ class SdlHost : public Host {
   SDL_Texture* texture_ = nullptr;
   Path path_ = Path::None;
   int textureFailures_ = 0;
+  bool stats_ = false;
+  int64_t presents_ = 0;
+  double presentCpu_ = 0;
 
   // The picture as the front end shows it: display memory through the palette
   // (and dimmed, with the notice, while paused), in the window's pixel format.
