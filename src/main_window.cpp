@@ -58,7 +58,12 @@ int main(int argc, char** argv) {
     }
     start.replay = script->commands();
   }
-  if (options->record) start.recordFile = std::filesystem::absolute(*options->record).string();
+  if (options->record) {
+    // Named from where the game was started, whatever folder it uses for its files.
+    std::error_code ec;
+    const auto file = std::filesystem::absolute(*options->record, ec);
+    start.recordFile = ec ? *options->record : file.string();
+  }
   SdlHost host(std::move(start));
   return RunProgram(host);
 }

@@ -681,12 +681,14 @@ void SdlHost::EndReplay() {
 void SdlHost::RecordKey(const KeyCode& key) {
   if (!recorder_.started()) return;
   recorder_.Key(key, static_cast<int64_t>(GameClock() * 1000.0));
-  WriteRecording();
+  // Written anew at most once a second (and at the end), so that a play that
+  // ends abruptly is on disk up to its last second without a long play
+  // costing a rewrite for every key.
+  if (Clock::now() - lastRecordingWrite_ >= std::chrono::seconds(1)) WriteRecording();
 }
 
 void SdlHost::WriteRecording() {
-  // The whole script is written anew after every key, so a play that ends
-  // abruptly is still on disk up to its last key.
+  lastRecordingWrite_ = Clock::now();
   const std::string text = recorder_.Text();
   std::error_code ec;
   const std::filesystem::path file = start_.recordFile;

@@ -160,6 +160,7 @@ class SdlHost : public Host {
   std::vector<void*> controllers_;
 
   PlayRecorder recorder_;
+  Clock::time_point lastRecordingWrite_{};
   bool replaying_ = false;
   int emptyPolls_ = 0;
   Clock::time_point replayWaitUntil_{};
