@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
   start.scale = options->scale;
   start.settingsFile = DefaultSettingsFile();
   if (options->replay) {
+    // A folder, a pipe or a device is no script (and is never opened, so a pipe cannot stall the start).
+    std::error_code ec;
+    if (std::filesystem::status(*options->replay, ec).type() != std::filesystem::file_type::regular) {
+      std::cerr << "quarlen: --replay " << *options->replay << ": cannot read the script: "
+                << (ec ? ec.message() : std::string("not a regular file")) << '\n';
+      return 2;
+    }
     std::ifstream in(*options->replay, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();

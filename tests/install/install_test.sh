@@ -60,13 +60,15 @@ user="$HOME/.local/share/quarlen"
 "$runner" --version | grep -qx "quarlen-script [0-9.]*" || fail "quarlen-script --version"
 # A bad argument: one line naming it, the usage, status 2 and no window (with
 # no display, opening one would end in the start-up message and status 1).
-for bad in --bogus "--scale 0" "--scale" "--folder $work/missing" extra; do
+mkfifo "$work/pipe"
+for bad in --bogus "--scale 0" "--scale" "--folder $work/missing" extra "--replay $work" "--replay $work/pipe"; do
   status=0
   # shellcheck disable=SC2086
-  env -u DISPLAY -u WAYLAND_DISPLAY "$game" $bad >"$work/out" 2>"$work/err" || status=$?
+  timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$game" $bad >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq 2 ] || fail "quarlen $bad: status $status instead of 2"
   head -n 1 "$work/err" | grep -q "^quarlen: .*${bad%% *}" || fail "quarlen $bad: first line $(head -n 1 "$work/err")"
-  grep -q "^usage: quarlen" "$work/err" || [ "${bad%% *}" = --folder ] || fail "quarlen $bad: no usage"
+  grep -q "^usage: quarlen" "$work/err" || [ "${bad%% *}" = --folder ] || [ "${bad%% *}" = --replay ] ||
+    fail "quarlen $bad: no usage"
   [ ! -s "$work/out" ] || fail "quarlen $bad wrote to standard output"
 done
 status=0
