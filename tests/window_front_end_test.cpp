@@ -2,6 +2,9 @@
 // controller's keys, and a recorded play that replays headless.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +88,22 @@ TEST(WindowSettings, AFailedSaveLeavesTheOldFile) {
   EXPECT_FALSE(SaveWindowSettings(fs::path(), WindowSettings{}));
   std::string warning;
   EXPECT_EQ(LoadWindowSettings(file, warning).width, 800);
+}
+
+// A settings save killed half-way leaves a temporary file; the next save
+// clears it away and leaves only the settings file itself.
+TEST(WindowSettings, ASaveClearsWhatAKilledSaveLeft) {
+  ScratchDir dir(false);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const fs::path left = dir.path() / (".settings.ini." + std::to_string(child) + "-123456.tmp");
+  WriteFile(left.string(), std::string("width=1"));
+  ASSERT_TRUE(SaveWindowSettings(dir.path() / "settings.ini", WindowSettings{800, 600, false, 0}));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});
 }
 
 TEST(GamepadKeys, ButtonsAndHeldDirections) {

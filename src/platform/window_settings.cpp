@@ -1,6 +1,7 @@
 #include "platform/window_settings.h"
 
-#include <chrono>
+#include "platform/files_os.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -122,26 +123,8 @@ bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings) {
   if (file.empty()) return false;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  // A private name beside the file, so the rename cannot cross file systems.
-  std::string name = file.filename().string();
-  name.insert(name.begin(), '.');
-  name.push_back('.');
-  name.append(std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  const fs::path temporary = file.parent_path() / name;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatWindowSettings(settings);
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::rename(temporary, file, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  // Saved as the game saves its own files: a synced temporary file renamed
+  // over the old one, and leftovers of a killed save cleared away.
+  const std::string text = FormatWindowSettings(settings);
+  return SaveFile(file, Bytes(text.begin(), text.end()), false);
 }
