@@ -25,11 +25,12 @@ done
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! /usr/bin/python3 -c "import Xlib" 2>/dev/null; then
   scripts/install-deps.sh
 fi
-if ! [ -x "$build/quarlen" ]; then
+if ! [ -f "$build/CMakeCache.txt" ]; then
   scripts/install-deps.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_TESTS=OFF
-  cmake --build "$build" -j"$(nproc)" --target quarlen
 fi
+# Always brought up to date: a stale program would measure old code.
+cmake --build "$build" -j"$(nproc)" --target quarlen >/dev/null
 
 work=$(mktemp -d)
 # shellcheck source=xvfb-lib.sh
@@ -40,13 +41,7 @@ mkdir "$work/data"
 cp -r data/. "$work/data/"
 (cd "$work/data" && exec "$build/quarlen" --folder .) 2>"$work/quarlen.err" &
 game_pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$work/quarlen.err" >&2; echo "the window did not appear" >&2; exit 1; }
+xvfb_wait_window || exit 1
 sleep 2
 xdotool windowfocus "$window" 2>/dev/null || true
 

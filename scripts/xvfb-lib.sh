@@ -1,4 +1,4 @@
-# Shared by the window test and the CPU measurement: a private virtual X
+# Shared by the window tests and the measurement scripts: a private virtual X
 # server and clean-up of everything started on it. Source it after setting
 # `work` to a scratch folder; put the game's pid in game_pid and a window
 # manager's in wm_pid when started.
@@ -49,5 +49,20 @@ xvfb_start() {
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     sleep 0.1
   done
+  return 1
+}
+
+# Waits up to 30 s for the game's visible window and puts its id in `window`;
+# returns 1, with the game's standard error shown, when none appears.
+xvfb_wait_window() {
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$work/quarlen.err" >&2
+  echo "the window did not appear" >&2
   return 1
 }
