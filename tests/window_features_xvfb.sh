@@ -137,7 +137,7 @@ window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail
 window_size() { xwininfo -id "$(window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 await_size() {  # size, what
   local size=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     size=$(window_size)
     [ "$size" = "$1" ] && return 0
     sleep 0.1
@@ -242,18 +242,26 @@ xdotool windowsize "$(window_id)" 400 360
 sleep 0.5
 expect_picture menu "window forced to 400 x 360"
 # The window's icon is set for task bars.
-xprop -id "$(window_id)" _NET_WM_ICON | grep -q "Icon (64 x 64)" ||
-  fail "the window has no 64 x 64 icon"
-echo "icon: 64 x 64 set"
+# xprop's whole answer is read before it is searched: a grep -q that stops at
+# the first match would end the pipe while xprop still writes, and on a busy
+# machine the pipe's status would be xprop's SIGPIPE, not the match.
+icon=""
+for _ in $(seq 100); do
+  icon=$(xprop -id "$(window_id)" _NET_WM_ICON 2>&1)
+  case "$icon" in *"Icon (64 x 64)"*) break ;; esac
+  sleep 0.1
+done
+case "$icon" in *"Icon (64 x 64)"*) echo "icon: 64 x 64 set" ;; *) fail "the window has no 64 x 64 icon: ${icon:0:200}" ;; esac
 end_game nowm
 
 # Size and fullscreen survive a restart.
 config="$work/kept-config"
 start_game kept
 xdotool windowsize "$(window_id)" 800 600
-sleep 0.5
+await_size 800x600 "window resized"
+expect_picture menu "resized to 800 x 600"
 xdotool key F11
-sleep 0.5
+await_size 1280x1024 "F11 in the resized window"
 end_game kept
 grep -qx "width=800" "$config/quarlen/settings.ini" && grep -qx "fullscreen=1" "$config/quarlen/settings.ini" ||
   { cat "$config/quarlen/settings.ini" >&2; fail "the settings file does not hold the size and fullscreen"; }

@@ -101,7 +101,8 @@ start_game() {  # arguments for quarlen
   done
   [ -n "$window" ] || fail "quarlen $*: no window"
   # The window shows our 64 x 64 icon.
-  xprop -id "$window" _NET_WM_ICON | grep -q -e "Icon (64 x 64)" -e "= 64, 64," || fail "quarlen $*: the window has no icon"
+  icon=$(xprop -id "$window" _NET_WM_ICON 2>&1)  # read whole: grep -q could end xprop with SIGPIPE
+  case "$icon" in *"Icon (64 x 64)"* | *"= 64, 64,"*) ;; *) fail "quarlen $*: the window has no icon" ;; esac
   sleep 1.5  # the menu draws itself
 }
 press() { for key in "$@"; do xdotool key "$key"; sleep 0.4; done; }
