@@ -7,6 +7,7 @@
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
+#include "platform/script_host.h"
 #include "platform/sdl_host.h"
 #include "platform/window_settings.h"
 

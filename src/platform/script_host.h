@@ -32,18 +32,11 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_script.h"
 
 class ScriptHost : public Host {
  public:
-  struct Command {
-    enum Kind { Keys, Wait, Dump, Clock, Date, Seed } kind;
-    std::vector<KeyCode> keys;
-    std::string typed;         // Keys: after `keys`, one key for every character
-    int64_t milliseconds = 0;  // Wait: how long; Clock: time of day
-    std::string file;          // Dump
-    DateTime date;             // Date
-    double seed = 0;           // Seed
-  };
+  using Command = ScriptCommand;
 
   ScriptHost();
   // Parses a script; on failure returns nothing and sets error to "line N: ...".

@@ -3,6 +3,12 @@
 // game pauses while the window is away (minimised, hidden, without focus) or
 // by the Pause key; a play can be recorded as a key script or a key script
 // replayed at its pace.
+//
+// One class, its work in files by job: sdl_host.cpp (start and end),
+// sdl_window.cpp (window and geometry), sdl_present.cpp (pictures),
+// sdl_input.cpp (events, keys, controllers), sdl_pause.cpp (pause and its
+// notice), sdl_clock.cpp (clock and date), sdl_settings.cpp (the settings
+// file), sdl_replay.cpp (record and replay), sdl_x11.cpp (the X server).
 #pragma once
 
 #include <array>
@@ -17,8 +23,8 @@
 
 #include "platform/gamepad_keys.h"
 #include "platform/host.h"
+#include "platform/key_script.h"
 #include "platform/play_record.h"
-#include "platform/script_host.h"
 #include "platform/window_settings.h"
 
 struct SDL_Window;
@@ -35,7 +41,7 @@ struct WindowStart {
   // Where the window's size and place are remembered (empty: nowhere).
   std::filesystem::path settingsFile;
   std::string recordFile;                // --record: the play goes there as a key script
-  std::deque<ScriptHost::Command> replay;  // --replay: the commands of a key script
+  std::deque<ScriptCommand> replay;  // --replay: the commands of a key script
 };
 
 class SdlHost : public Host {
@@ -61,6 +67,19 @@ class SdlHost : public Host {
   using Clock = std::chrono::steady_clock;
   enum class Path { None, Surface, Renderer };
 
+  // A poll that finds no key waits this long for an event (it returns as soon as
+  // one comes). Every wake-up costs a round of the window system's event
+  // handling; at 2 ms that alone kept an idle program above 2 % of a core. A
+  // key wakes the wait at once, and the clock the game watches moves only every
+  // timer tick (55 ms), so a wait a little shorter than a tick loses nothing.
+  static constexpr int kPollWaitMs = 40;
+  // A screen that only waits for keys (it has not read the clock since its last
+  // poll) is woken by the key itself: its polls may wait longer.
+  static constexpr int kKeyOnlyWaitMs = 250;
+  // A clock read within the same timer tick waits this long, unless the
+  // program has just waited anyway.
+  static constexpr int kClockWaitMs = 1;
+
   void TakeQueuedEvents();
   // Waits up to `milliseconds` for one event and takes it (and the rest).
   void WaitForEvent(int milliseconds);
@@ -84,6 +103,8 @@ class SdlHost : public Host {
   // Pausing: the game's clock stands still and no keys reach it.
   bool Paused() const;
   void UpdatePause();
+  // The notice over a paused picture, in the frame's pixel values.
+  static void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper);
   // Seconds since midnight of the game's clock: the local time less the time spent paused.
   double GameClock();
 

@@ -34,7 +34,47 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   xwindow = info.info.x11.window;
   return true;
 }
+
+// A window destroyed by another X client makes every later request on it fail
+// with BadWindow or BadDrawable, which Xlib's default handler answers by
+// ending the process with status 1. Ours notes it instead: the window is gone,
+// as if it had been closed. Xlib is reached through the copy SDL has loaded.
+struct XErrorReport {
+  int type;
+  void* display;
+  unsigned long resourceId;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using XErrorHandlerFunction = int (*)(void*, XErrorReport*);
+XErrorHandlerFunction previousXErrorHandler = nullptr;
+volatile bool xWindowGone = false;
+
+int OnXError(void* display, XErrorReport* report) {
+  constexpr unsigned char kBadWindow = 3, kBadDrawable = 9;
+  if (report != nullptr && (report->errorCode == kBadWindow || report->errorCode == kBadDrawable)) {
+    xWindowGone = true;
+    return 0;
+  }
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(display, report) : 0;
+}
 }  // namespace
+
+void CatchXWindowErrors() {
+  static bool installed = false;
+  if (installed) return;
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (xlib == nullptr) return;
+  using SetHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+  const auto setHandler = reinterpret_cast<SetHandler>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+  if (setHandler == nullptr) return;
+  previousXErrorHandler = setHandler(OnXError);
+  installed = true;
+}
+
+bool X11WindowGone() { return xWindowGone; }
 
 bool X11WindowSize(SDL_Window* window, int& width, int& height) {
   Display* display = nullptr;
@@ -56,6 +96,8 @@ void X11MoveResize(SDL_Window* window, int x, int y, int width, int height) {
   if (XCalls().flush != nullptr) XCalls().flush(display);
 }
 #else
+void CatchXWindowErrors() {}
+bool X11WindowGone() { return false; }
 bool X11WindowSize(SDL_Window*, int&, int&) { return false; }
 void X11MoveResize(SDL_Window*, int, int, int, int) {}
 #endif

@@ -1,0 +1,70 @@
+// The clock: the game's time of day (the local time less the time spent
+// paused, moved by a replay's `clock` lines) and the date.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/sdl_host.h"
+#include "platform/sdl_x11.h"
+
+namespace {
+bool LocalTime(std::time_t t, std::tm& local) {
+#if defined(_WIN32)
+  return localtime_s(&local, &t) == 0;
+#else
+  return localtime_r(&t, &local) != nullptr;
+#endif
+}
+
+// Local time of day in seconds since midnight, with its fraction.
+double LocalSecondsOfDay() {
+  using namespace std::chrono;
+  const auto now = system_clock::now().time_since_epoch();
+  const auto whole = floor<seconds>(now);
+  const double fraction = duration<double>(now - whole).count();
+  const std::time_t t = static_cast<std::time_t>(whole.count());
+  std::tm local{};
+  if (!LocalTime(t, local)) return 0.0;
+  const double value = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  // A leap second must not leave the day.
+  return std::clamp(value, 0.0, 86399.99);
+}
+}  // namespace
+
+double SdlHost::GameClock() {
+  // The local time less the time spent paused: it goes on where it stood
+  // and still wraps at midnight, which the game expects of its clock.
+  if (wasPaused_) return frozenClock_;
+  double seconds = LocalSecondsOfDay() - std::chrono::duration<double>(pausedTotal_).count() + clockShift_;
+  seconds = std::fmod(seconds, 86400.0);
+  if (seconds < 0) seconds += 86400.0;
+  return std::min(seconds, 86399.99);
+}
+
+double SdlHost::RawClock() {
+  // Events are taken in by the waits; a clock read only shows the picture.
+  if (window_ != nullptr) PresentIfDue();
+  clockRead_ = true;
+  double seconds = GameClock();
+  auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
+  if (window_ != nullptr && tick == lastTick_ && Clock::now() - lastWaitEnd_ >= std::chrono::milliseconds(1)) {
+    // Loops that watch the clock would otherwise spin a core between ticks;
+    // while paused the clock stands still and the loop may wait longer.
+    WaitForEvent(Paused() ? kPollWaitMs : kClockWaitMs);
+    if (closeRequested_ || X11WindowGone()) EndProgram(0);
+    seconds = GameClock();
+    tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
+  }
+  lastTick_ = tick;
+  return seconds;
+}
+
+DateTime SdlHost::Now() {
+  // The real date and time of day, paused or not: results are stored with them.
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  if (!LocalTime(t, local)) return DateTime{};
+  return DateTime{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                  local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
+}
