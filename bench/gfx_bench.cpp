@@ -13,8 +13,9 @@
 #include <fstream>
 #include <string>
 
+#include "frame/information.h"
+#include "frame/menu.h"
 #include "frame/palette.h"
-#include "frame/program.h"
 #include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"

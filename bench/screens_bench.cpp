@@ -11,11 +11,16 @@
 #include <functional>
 #include <string>
 
+#include "editor/level_editor.h"
+#include "frame/information.h"
+#include "frame/menu.h"
 #include "frame/palette.h"
 #include "frame/program.h"
+#include "game/game_loop.h"
 #include "gfx/framebuffer.h"
 #include "platform/script_host.h"
 #include "platform/video.h"
+#include "scores/highscore_screens.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/menu.h"
 #include "frame/palette.h"
 #include "frame/program.h"
 #include "game/level.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/level_editor.h"
+#include "frame/menu.h"
 #include "frame/program.h"
 #include "game/level.h"
 #include "game/state.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame/menu.h"
 #include "frame/program.h"
 #include "gfx/framebuffer.h"
 #include "platform/video.h"

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/menu.h"
 #include "frame/program.h"
 #include "game/game_loop.h"
 #include "game/level.h"

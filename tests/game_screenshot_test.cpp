@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "frame/program.h"
+#include "game/game_loop.h"
 #include "game/screenshot.h"
 #include "game/state.h"
 #include "game_fixtures.h"

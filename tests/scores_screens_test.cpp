@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program.h"
+#include "frame/menu.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "scores/highscore_file.h"

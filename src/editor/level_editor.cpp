@@ -1,5 +1,5 @@
-// The level editor: choose a level file or start a new level, place tiles on
-// the shared board with the cursor, save it under a typed name.
+#include "editor/level_editor.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "editor/file_selector.h"
-#include "frame/program.h"
 #include "game/level.h"
 #include "game/state.h"
 #include "gfx/framebuffer.h"

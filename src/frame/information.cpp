@@ -1,8 +1,10 @@
-#include "frame/program.h"
+#include "frame/information.h"
+
 #include "game/level.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/tiles.h"
+#include "platform/host.h"
 
 namespace {
 struct Line {

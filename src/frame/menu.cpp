@@ -1,10 +1,12 @@
+#include "frame/menu.h"
+
 #include <array>
 
-#include "frame/program.h"
 #include "game/state.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/tiles.h"
+#include "platform/host.h"
 
 int16_t menuSelection = 0;
 

@@ -4,10 +4,15 @@
 #include <exception>
 #include <string>
 
+#include "editor/level_editor.h"
+#include "frame/information.h"
+#include "frame/menu.h"
 #include "frame/palette.h"
+#include "game/game_loop.h"
 #include "game/state.h"
 #include "gfx/framebuffer.h"
 #include "platform/video.h"
+#include "scores/highscore_screens.h"
 
 void GetVbeModeInfo(uint16_t mode, ModeInfo& info, int16_t& error) {
   if (VbeGetModeInfo(mode, info.data()) != kVbeOk) error = -1;

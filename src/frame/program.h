@@ -1,22 +1,10 @@
-// Start-up, the chain of screens and shutdown. No screen calls the next one:
-// each returns where the program goes next.
+// Start-up, the chain of screens and shutdown.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/host.h"
-
-enum class Screen {
-  MenuTop,             // counters reset, screen cleared, title logo drawn
-  MenuItems,           // credits line and items under the standing title
-  StartGame,
-  LevelEditor,
-  Information,
-  HighscoreView,       // the table from the menu
-  HighscoreAfterGame,  // a finished game's points against the table
-  Exit,
-};
 
 // The 256-byte mode information block of the VESA BIOS Extension.
 using ModeInfo = std::array<uint8_t, 256>;
@@ -29,14 +17,3 @@ void SetVbeMode(uint16_t mode, int16_t& error);
 
 // Runs the whole program on the host; returns the exit status.
 int RunProgram(Host& host);
-
-// The screens. Each returns the next one.
-Screen MenuTop();
-Screen MenuItems();
-Screen ShowInformationScreen();
-Screen StartNewGame();
-Screen HighscoreAfterGame(int32_t points);
-Screen ShowHighscoreView();
-Screen RunLevelEditor();
-
-extern int16_t menuSelection;

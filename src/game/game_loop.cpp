@@ -1,8 +1,8 @@
+#include "game/game_loop.h"
+
 #include <cmath>
 #include <cstdint>
 
-#include "frame/program.h"
-#include "game/game_loop.h"
 #include "game/level.h"
 #include "game/moves.h"
 #include "game/screenshot.h"

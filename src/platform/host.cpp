@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/video.h"
-
 namespace {
 Host* currentHost = nullptr;
 std::function<double()> randomOverride;
@@ -80,9 +78,3 @@ void SetSeedWatcher(std::function<void(double)> watcher) { seedWatcher = std::mo
 void SetRandomSourceForTest(std::function<double()> source) { randomOverride = std::move(source); }
 
 void EndProgram(int status) { throw ProgramEnd{status}; }
-
-void FailProgram(const std::string& message) {
-  TextMode80x25();
-  currentHost->PrintLine(message);
-  EndProgram(1);
-}

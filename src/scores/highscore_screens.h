@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/program.h"
+#include "platform/screen.h"
 
 enum class HighscoreMode { View, AfterGame };
 
@@ -15,3 +15,9 @@ extern std::string playerName;
 // Shows the table; after a game it first inserts the result. Waits for any
 // key, clears the area below the title logo and returns Screen::MenuItems.
 Screen ShowHighscoreTable(HighscoreMode mode, int32_t points = 0, const std::string& name = "");
+
+// After a game: the menu's top when the points do not reach the table, else
+// the name dialog and the table, then the menu's items.
+Screen HighscoreAfterGame(int32_t points);
+// The table from the menu, unchanged.
+Screen ShowHighscoreView();
