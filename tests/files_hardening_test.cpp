@@ -1,17 +1,25 @@
 // Files as they are found on real disks: huge and sparse ones, links, other
 // owners, read-only modes, and what a killed save leaves behind.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/level.h"
+#include "game/screenshot.h"
 #include "platform/files.h"
+#include "scores/highscore_file.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -177,6 +185,185 @@ TEST(CreateFileIfMissing, NeverReplacesAFile) {
   WriteFile("a.bin", std::vector<uint8_t>{7});
   EXPECT_TRUE(CreateFileIfMissing("a.bin"));
   EXPECT_EQ(ReadFile("a.bin"), (std::vector<uint8_t>{7}));
+}
+
+// Whatever stands under the name and is no regular file (a folder, a named
+// pipe, a socket, a device) is refused with a message naming it and left as
+// it was, by every save: the game's files and a path anywhere (settings, the
+// recording). As root too, who could otherwise replace a device node.
+TEST(ReplaceFile, AnythingButARegularFileIsRefusedAndLeftAlone) {
+  ScratchDir dir(false);
+  struct Target {
+    const char* name;
+    const char* kind;
+    std::function<bool()> make;
+    mode_t type;
+  };
+  const std::vector<Target> targets = {
+      {"folder", "a folder", [] { return ::mkdir("folder", 0755) == 0; }, S_IFDIR},
+      {"pipe", "a named pipe", [] { return ::mkfifo("pipe", 0644) == 0; }, S_IFIFO},
+      {"socket", "a socket",
+       [] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "socket");
+         const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return made;
+       },
+       S_IFSOCK},
+      // The same device as /dev/null; only root may make one.
+      {"device", "a device", [] { return ::mknod("device", S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR},
+  };
+  for (const Target& target : targets) {
+    if (!target.make()) {
+      EXPECT_NE(::geteuid(), 0u) << target.name;
+      continue;
+    }
+    for (int way = 0; way < 3; ++way) {
+      const SaveResult saved = way == 0   ? ReplaceFile(target.name, Bytes{1, 2})
+                               : way == 1 ? ReplaceFileStart(target.name, Bytes{1, 2})
+                                          : SaveFileAt(fs::current_path() / target.name, Bytes{1, 2});
+      EXPECT_FALSE(saved) << target.name;
+      EXPECT_NE(saved.error.find(target.name), std::string::npos) << saved.error;
+      EXPECT_NE(saved.error.find(target.kind), std::string::npos) << saved.error;
+      struct stat info {};
+      ASSERT_EQ(::lstat(target.name, &info), 0) << target.name;
+      EXPECT_EQ(info.st_mode & S_IFMT, target.type) << target.name;
+    }
+    // Through a link of ours, the same.
+    const std::string link = std::string("to-") + target.name;
+    ASSERT_EQ(::symlink(target.name, link.c_str()), 0);
+    EXPECT_NE(ReplaceFile(link, Bytes{1}).error.find(target.kind), std::string::npos) << link;
+  }
+  const auto names = ListCurrentDirectory();
+  EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }));
+}
+
+// A failing rename or sync is reported, not taken for a save.
+TEST(ReplaceFile, AFailedStepIsReportedWithTheFileName) {
+  ScratchDir dir(false);
+  fs::create_directory("sub");
+  WriteFile("sub/a.bin", std::string("old"));
+  ::chmod("sub", 0500);  // no new names in the folder
+  const SaveResult saved = SaveFileAt("sub/a.bin", Bytes{1});
+  ::chmod("sub", 0755);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.error.find("sub/a.bin cannot be written"), std::string::npos) << saved.error;
+    EXPECT_EQ(ReadFile("sub/a.bin"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  }
+  ASSERT_EQ(::symlink("nowhere/X", "D.HIG"), 0);
+  EXPECT_NE(ReplaceFile("D.HIG", Bytes{1}).error.find("a link to nothing"), std::string::npos);
+}
+
+// New files get what the umask leaves of 0666: under umask 002 a folder
+// shared by a group stays writable for the group.
+TEST(ReplaceFile, NewFilesHonourTheUmask) {
+  ScratchDir dir(false);
+  for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
+    const mode_t before = ::umask(mask);
+    const std::string name = "new" + std::to_string(mask);
+    const bool saved = static_cast<bool>(ReplaceFile(name, Bytes{1}));
+    const bool created = CreateFileIfMissing(name + ".empty");
+    ::umask(before);
+    ASSERT_TRUE(saved && created);
+    for (const std::string& file : {name, name + ".empty"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(file.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << file;
+    }
+  }
+}
+
+// Two users share a sticky folder (mode 1777, as a shared --folder would
+// be). Another user's link, or another name of a file, never makes a save
+// write into what it leads to; our own links, and links of the folder's
+// owner, are saved through.
+class SharedFolder : public ::testing::Test {
+ protected:
+  static constexpr uid_t kPlayer = 64990;  // the user running the game
+  static constexpr uid_t kOther = 64991;   // the user who planted the link
+
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    fs::create_directory("home");  // the player's own folder and files
+    ASSERT_EQ(::chown("home", kPlayer, kPlayer), 0);
+    for (const char* file : {"home/notes.txt", "home/data.bin", "home/empty.bin"}) {
+      WriteFile(file, std::string(file == std::string("home/empty.bin") ? "" : "private"));
+      ASSERT_EQ(::chown(file, kPlayer, kPlayer), 0);
+    }
+    fs::create_directory("shared");
+    ASSERT_EQ(::chmod("shared", 01777), 0);
+  }
+
+  // A link at shared/name to target, belonging to owner.
+  static void Plant(const std::string& name, const std::string& target, uid_t owner) {
+    const std::string at = "shared/" + name;
+    ASSERT_EQ(::symlink(target.c_str(), at.c_str()), 0);
+    ASSERT_EQ(::lchown(at.c_str(), owner, owner), 0);
+  }
+
+  // Runs the saves of the game in shared/ as the player, in a child process.
+  static void SaveAsPlayer() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kPlayer, kPlayer, kPlayer) != 0 ||
+          ::setresuid(kPlayer, kPlayer, kPlayer) != 0 || ::chdir("shared") != 0)
+        ::_exit(3);
+      ScriptHost host;
+      host.echoToStderr(false);
+      StartHeadless(host);
+      InsertHighscore(100, "ME");
+      WriteLevelFile("MINE.QLV");
+      WriteScreenshot();
+      const std::string text = "key Enter\n";
+      const bool recorded = static_cast<bool>(SaveFileAt("play.keys", Bytes(text.begin(), text.end())));
+      ::_exit(recorded ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3);
+  }
+
+  ScratchDir dir_{false};
+};
+
+TEST_F(SharedFolder, AnotherUsersLinksAndHardLinksAreNotWrittenThrough) {
+  Plant("QUARLEN.HIG", "../home/notes.txt", kOther);
+  Plant("MINE.QLV", fs::absolute("home/data.bin").string(), kOther);
+  Plant("00000001.TGA", "../home/empty.bin", kOther);
+  ASSERT_EQ(::link("home/notes.txt", "shared/play.keys"), 0);  // a hard link, maker unknown
+  SaveAsPlayer();
+  for (const char* file : {"home/notes.txt", "home/data.bin"}) EXPECT_EQ(ReadFile(file).size(), 7u) << file;
+  EXPECT_EQ(fs::file_size("home/empty.bin"), 0u);
+  for (const char* link : {"shared/QUARLEN.HIG", "shared/MINE.QLV", "shared/00000001.TGA"})
+    EXPECT_TRUE(fs::is_symlink(link)) << link;
+  EXPECT_EQ(fs::hard_link_count("home/notes.txt"), 2u);
+}
+
+TEST_F(SharedFolder, OurOwnLinksAndTheFolderOwnersAreSavedThrough) {
+  Plant("QUARLEN.HIG", "../home/notes.txt", kPlayer);
+  Plant("MINE.QLV", "../home/data.bin", kPlayer);
+  Plant("00000001.TGA", "../home/empty.bin", kPlayer);
+  SaveAsPlayer();
+  EXPECT_EQ(fs::file_size("home/notes.txt"), 21u * 128u);
+  EXPECT_EQ(fs::file_size("home/data.bin"), 704u);
+  EXPECT_EQ(fs::file_size("home/empty.bin"), 307986u);
+  EXPECT_EQ(ReadFile("shared/play.keys").size(), 10u);
+
+  // The folder's owner may link in a sticky folder of theirs.
+  for (const char* file : {"home/notes.txt", "shared/QUARLEN.HIG", "shared/MINE.QLV", "shared/00000001.TGA"})
+    fs::remove(file);
+  WriteFile("home/notes.txt", std::string("private"));
+  ASSERT_EQ(::chown("home/notes.txt", kPlayer, kPlayer), 0);
+  ASSERT_EQ(::chown("shared", kOther, kOther), 0);
+  Plant("QUARLEN.HIG", "../home/notes.txt", kOther);
+  SaveAsPlayer();
+  EXPECT_EQ(fs::file_size("home/notes.txt"), 21u * 128u);
 }
 
 }  // namespace

@@ -136,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{306, 2}, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing,
                    kNothing, {314, 3}, {314, 2}},
                   true, "ab", false},
+        // A file name of only dots would be hidden ("..QLV"): Enter does nothing.
+        EntryCase{"LevelRefusesANameOfOnlyDots", true, "", {K('.'), K('.'), keys::Enter, K('a'), keys::Enter},
+                  {{298, 1}, {306, 2}, {314, 3}, kNothing, {322, 4}, {322, 3}}, true, "..a", false},
+        EntryCase{"PlayerAcceptsOnlyDots", false, "", {K('.'), keys::Enter}, {{208, 1}, {216, 2}, {216, 1}}, true,
+                  ".", false},
         EntryCase{"LevelEnterOnEmptyStartsAgainAndEscAbandons", true, "", {keys::Enter, keys::Esc},
                   {{298, 1}, {298, 1}, kNothing}, true, "", true},
         EntryCase{"LevelEscAbandonsTypedText", true, "abc", {K('d'), keys::Esc}, {{322, 4}, {330, 5}, kNothing}, true,

@@ -1,7 +1,10 @@
 // The highscore file: its bytes, qualification, insertion and what happens
 // when the file is odd or cannot be written.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -259,6 +262,82 @@ TEST_F(HighscoreFile, FolderInTheWayCountsAsEmptyAndIsNotSavedOver) {
   EXPECT_FALSE(InsertHighscore(1, "x"));
   EXPECT_TRUE(std::filesystem::is_directory("QUARLEN.HIG"));
   EXPECT_EQ(host.printedLines().size(), 1u);
+}
+
+// Another program holds a lock of the table (reading it is enough for a
+// shared one): the save waits a few seconds at most, then the result is not
+// saved, one line says why, and play goes on. A window closed meanwhile (its
+// clock read ends the program) ends the wait at once.
+class LockedTable : public HighscoreFile {
+ protected:
+  // A shared lock of QUARLEN.HIG held by a child process until release().
+  void HoldLock() {
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    holder_ = ::fork();
+    if (holder_ == 0) {
+      ::close(release[1]);
+      const int fd = ::open("QUARLEN.HIG", O_RDONLY);
+      if (fd < 0 || ::flock(fd, LOCK_SH) != 0) ::_exit(1);
+      char byte = 'x';
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+      (void)!::read(release[0], &byte, 1);  // until the test (or its process) ends
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // the lock is held
+    ::close(ready[0]);
+  }
+  void TearDown() override {
+    if (holder_ <= 0) return;
+    ::close(release_);
+    ::waitpid(holder_, nullptr, 0);
+  }
+  pid_t holder_ = 0;
+  int release_ = -1;
+};
+
+class ClosingHost : public ScriptHost {
+ public:
+  int clockReads = 0;
+  int closeAtRead = 0;  // 0: never
+  double RawClock() override {
+    if (++clockReads == closeAtRead) EndProgram(0);
+    return ScriptHost::RawClock();
+  }
+};
+
+TEST_F(LockedTable, TheSaveGivesUpAfterAWhileOrWhenTheWindowCloses) {
+  WriteFile("QUARLEN.HIG", FullTable());
+  HoldLock();
+  for (const int closeAt : {0, 5}) {
+    ClosingHost closing;
+    closing.echoToStderr(false);
+    closing.closeAtRead = closeAt;
+    SetHost(&closing);
+    bool saved = true;
+    const int status = RunUntilIdle([&] { saved = InsertHighscore(5000, "Blocked"); });
+    EXPECT_EQ(ReadFile("QUARLEN.HIG"), FullTable()) << closeAt;
+    if (closeAt == 0) {
+      EXPECT_EQ(status, -1);
+      EXPECT_FALSE(saved);
+      ASSERT_EQ(closing.printedLines().size(), 1u);
+      EXPECT_NE(closing.printedLines()[0].find("QUARLEN.HIG is locked by another program"), std::string::npos);
+      EXPECT_GT(closing.clockReads, 5);  // the window took in its events while it waited
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(closing.clockReads, closeAt);
+      EXPECT_TRUE(closing.printedLines().empty());
+    }
+  }
+  TearDown();
+  holder_ = 0;
+  SetHost(&host);
+  EXPECT_TRUE(InsertHighscore(5000, "Free"));
 }
 
 }  // namespace

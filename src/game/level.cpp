@@ -54,7 +54,7 @@ bool WriteLevelFile(const std::string& name) {
   for (int k = 1; k <= kBoardCells; ++k) {
     content[static_cast<size_t>(k - 1)] = static_cast<uint8_t>(TileLetter(levelMap[static_cast<size_t>(k)]));
   }
-  return ReplaceFileStart(name, content);
+  return static_cast<bool>(ReplaceFileStart(name, content));
 }
 
 void DrawBoard() {

@@ -4,6 +4,7 @@
 
 #include "gfx/framebuffer.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/video.h"
 
 namespace {
@@ -50,5 +51,6 @@ void WriteScreenshot() {
   }
   // The picture goes to a private file first and replaces the chosen name
   // only when complete; on failure nothing is left and play goes on.
-  ReplaceFile(name, image);
+  const SaveResult saved = ReplaceFile(name, image);
+  if (!saved) CurrentHost().PrintLine("Quarlen: the screenshot could not be saved, " + saved.error);
 }

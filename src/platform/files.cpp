@@ -38,17 +38,23 @@ bool CreateFileIfMissing(const std::string& name) {
   return CreateEmptyFile(path);
 }
 
-bool ReplaceFile(const std::string& name, const Bytes& content) {
+namespace {
+SaveResult NoFolder(const std::string& name) { return {name + " cannot be written (its folder cannot be made)"}; }
+}  // namespace
+
+SaveResult ReplaceFile(const std::string& name, const Bytes& content) {
   fs::path path;
-  if (!PathForWriting(name, path)) return false;
+  if (!PathForWriting(name, path)) return NoFolder(name);
   return SaveFile(path, content, false);
 }
 
-bool ReplaceFileStart(const std::string& name, const Bytes& head) {
+SaveResult ReplaceFileStart(const std::string& name, const Bytes& head) {
   fs::path path;
-  if (!PathForWriting(name, path)) return false;
+  if (!PathForWriting(name, path)) return NoFolder(name);
   return SaveFile(path, head, true);
 }
+
+SaveResult SaveFileAt(const fs::path& path, const Bytes& content) { return SaveFile(path, content, false); }
 
 std::string TempFileName(const std::string& name, unsigned long processId, unsigned random) {
   std::string digits = std::to_string(random % 1000000u);
@@ -83,9 +89,13 @@ std::optional<unsigned long> TempFileProcess(const std::string& candidate, const
   return id;
 }
 
-FileUpdateLock::FileUpdateLock(const std::string& name) : handle_(0) {
+FileUpdateLock::FileUpdateLock(const std::string& name, const std::function<void()>& whileWaiting)
+    : handle_(0), busy_(false) {
   fs::path path;
-  if (PathForWriting(name, path)) handle_ = LockForUpdate(path);
+  if (!PathForWriting(name, path)) return;
+  const LockResult lock = LockForUpdate(path, whileWaiting);
+  handle_ = lock.handle;
+  busy_ = lock.busy;
 }
 
 FileUpdateLock::~FileUpdateLock() { Unlock(handle_); }

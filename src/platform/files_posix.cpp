@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -63,12 +65,14 @@ bool ModeLetsUsWrite(const struct stat& info) {
   return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
 }
 
-bool SyncFolder(const fs::path& folder) {
+// 0 when the folder is synced (or cannot be opened to be synced, or its file
+// system cannot sync a folder), else the error.
+int SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+  if (fd < 0) return 0;
+  const int error = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
   ::close(fd);
-  return ok;
+  return error;
 }
 
 // Removes the temporary files of earlier saves of this name whose process is
@@ -101,17 +105,25 @@ void RemoveStaleTempFiles(const fs::path& folder, const std::string& name) {
 // Writes content over the start of the existing file itself: for a file
 // that must not be replaced by another one (hard links, an owner we cannot
 // give the new file). Without keepTail the file is then cut to content.
-bool WriteInPlace(const fs::path& path, const struct stat& expected, const Bytes& content, bool keepTail) {
+// Empty when written, else why not.
+std::string WriteInPlace(const fs::path& named, const fs::path& path, const struct stat& expected,
+                         const Bytes& content, bool keepTail) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return named.string() + " cannot be written (open: " + std::strerror(errno) + ")";
+  std::string error;
+  const auto fail = [&](const char* what) {
+    if (error.empty()) error = named.string() + " cannot be written (" + what + ": " + std::strerror(errno) + ")";
+  };
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == expected.st_dev &&
-            info.st_ino == expected.st_ino;
-  ok = ok && WriteAll(fd, content.data(), content.size());
-  if (ok && !keepTail) ok = ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
-  if (ok) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  if (::fstat(fd, &info) != 0) fail("fstat");
+  // Something else put there since it was looked at is left alone.
+  if (error.empty() && (!S_ISREG(info.st_mode) || info.st_dev != expected.st_dev || info.st_ino != expected.st_ino))
+    error = named.string() + " changed while it was saved; nothing was written";
+  if (error.empty() && !WriteAll(fd, content.data(), content.size())) fail("write");
+  if (error.empty() && !keepTail && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) fail("ftruncate");
+  if (error.empty() && ::fsync(fd) != 0) fail("fsync");
+  if (::close(fd) != 0) fail("close");
+  return error;
 }
 }  // namespace
 
@@ -151,74 +163,134 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
   return content;
 }
 
-bool SaveFile(const fs::path& named, const Bytes& content, bool keepTail) {
-  fs::path path = named;
+namespace {
+std::string Failed(const fs::path& named, const char* what, int error) {
+  return named.string() + " cannot be written (" + what + ": " + std::strerror(error) + ")";
+}
+
+// What stands in the way of a save, in words, for anything but a regular file.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+fs::path FolderOf(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// Whether a sticky folder is shared with others: its owner is not us.
+bool ForeignStickyFolder(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != ::geteuid();
+}
+}  // namespace
+
+std::string ResolveSaveTarget(const fs::path& named, fs::path& path, struct stat& info, bool& exists) {
+  path = named;
+  exists = false;
+  // Each link is followed only when the kernel's protected-symlinks rule
+  // would follow it in a sticky folder: it belongs to us or to the folder's
+  // owner. A link another user planted never redirects a save.
+  for (int hops = 0;; ++hops) {
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno != ENOENT) return Failed(named, "lstat", errno);
+      // A link to nothing is not followed into making a file.
+      if (hops > 0) return named.string() + " is a link to nothing; nothing was written";
+      return {};
+    }
+    if (!S_ISLNK(info.st_mode)) break;
+    if (hops == 40) return named.string() + " is a loop of links; nothing was written";
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0) return Failed(named, "stat", errno);
+    if (info.st_uid != ::geteuid() && info.st_uid != folder.st_uid)
+      return named.string() + " is a link made by another user; nothing was written";
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return Failed(named, "readlink", ec.value());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  exists = true;
+  if (!S_ISREG(info.st_mode))
+    return named.string() + " is " + KindOf(info.st_mode) + ", not a file; it was left alone";
+  if (info.st_nlink > 1) {
+    // Another name of the file in a shared sticky folder may have been made
+    // by anyone: writing through it could change someone else's file.
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) != 0) return Failed(named, "stat", errno);
+    if (ForeignStickyFolder(folder))
+      return named.string() + " has other names in a shared folder; nothing was written";
+  }
+  return {};
+}
+
+SaveResult SaveFile(const fs::path& named, const Bytes& content, bool keepTail) {
+  fs::path path;
   struct stat old {};
   bool exists = false;
-  if (::lstat(path.c_str(), &old) == 0) {
-    if (S_ISLNK(old.st_mode)) {
-      // Saved through the link: its target is replaced in its own folder.
-      // A link to nothing, or a loop, is not followed into creating a file.
-      std::error_code ec;
-      path = fs::canonical(named, ec);
-      if (ec || ::stat(path.c_str(), &old) != 0) return false;
-    }
-    exists = true;
-    // A folder or anything else in the way, or a file made read-only, stays.
-    if (!S_ISREG(old.st_mode) || !ModeLetsUsWrite(old)) return false;
-  } else if (errno != ENOENT) {
-    return false;
-  }
+  if (std::string refused = ResolveSaveTarget(named, path, old, exists); !refused.empty()) return {refused};
+  // A file made read-only stays.
+  if (exists && !ModeLetsUsWrite(old)) return {named.string() + " is read-only; nothing was written"};
   const fs::path folder = path.parent_path();
   const std::string name = path.filename().string();
   RemoveStaleTempFiles(folder, name);
 
   // A file with other names (hard links) is written in place: replacing it
   // would split it in two.
-  if (exists && old.st_nlink > 1) return WriteInPlace(path, old, content, keepTail);
+  if (exists && old.st_nlink > 1) return {WriteInPlace(named, path, old, content, keepTail)};
 
   int oldFd = -1;
   if (exists && keepTail) {
     oldFd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (oldFd < 0) return false;
+    if (oldFd < 0) return {Failed(named, "open", errno)};
   }
   std::random_device seed;
   const fs::path temp = folder / TempFileName(name, static_cast<unsigned long>(::getpid()), seed());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // A new file gets what the umask leaves of read and write for everyone, so
+  // a group-shared folder stays shared.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
+    const int error = errno;
     if (oldFd >= 0) ::close(oldFd);
-    return false;
+    return {Failed(named, "create", error)};
   }
-  bool ok = WriteAll(fd, content.data(), content.size());
-  if (ok && oldFd >= 0) ok = CopyFrom(oldFd, static_cast<off_t>(content.size()), fd);
+  std::string error;
+  const auto fail = [&](const char* what) {
+    if (error.empty()) error = Failed(named, what, errno);
+  };
+  if (!WriteAll(fd, content.data(), content.size())) fail("write");
+  if (error.empty() && oldFd >= 0 && !CopyFrom(oldFd, static_cast<off_t>(content.size()), fd)) fail("write");
   if (oldFd >= 0) ::close(oldFd);
   bool inPlace = false;
-  if (ok && exists) {
+  if (error.empty() && exists) {
     // The new file takes the old one's owner and group (before its mode:
     // a change of owner clears the set-id bits), and then its mode.
     struct stat mine {};
-    if (::fstat(fd, &mine) != 0) ok = false;
-    if (ok && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+    if (::fstat(fd, &mine) != 0) fail("fstat");
+    if (error.empty() && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0)
       inPlace = true;  // we may not give it away: keep the old file and its owner instead
-    if (ok && !inPlace && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
+    if (error.empty() && !inPlace && ::fchmod(fd, old.st_mode & 07777) != 0) fail("fchmod");
   }
-  if (ok && !inPlace && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && !inPlace && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok || inPlace) ::unlink(temp.c_str());
-  if (inPlace) return WriteInPlace(path, old, content, keepTail);
+  if (error.empty() && !inPlace && ::fsync(fd) != 0) fail("fsync");
+  if (::close(fd) != 0) fail("close");
+  if (error.empty() && !inPlace && ::rename(temp.c_str(), path.c_str()) != 0) fail("rename");
+  if (!error.empty() || inPlace) ::unlink(temp.c_str());
+  if (!error.empty()) return {error};
+  if (inPlace) return {WriteInPlace(named, path, old, content, keepTail)};
   // After a power cut the new name must be there too.
-  if (ok) SyncFolder(folder);
-  return ok;
+  if (const int synced = SyncFolder(folder); synced != 0) return {Failed(named, "fsync of its folder", synced)};
+  return {};
 }
 
 bool CreateEmptyFile(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
-    if (ok) SyncFolder(path.parent_path());
+    if (ok) SyncFolder(path.parent_path());  // a failure here leaves the name only unsynced
     return ok;
   }
   if (errno != EEXIST) return false;
@@ -226,26 +298,41 @@ bool CreateEmptyFile(const fs::path& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-intptr_t LockForUpdate(const fs::path& path) {
+LockResult LockForUpdate(const fs::path& named, const std::function<void()>& whileWaiting) {
   // The lock is on the file itself (through a link, on its target), so no
   // lock file is left about. A save replaces the file by another one: a copy
   // that waited on the old one finds the name moved on and locks the new one.
-  CreateEmptyFile(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
+  CreateEmptyFile(named);
+  fs::path path;
+  struct stat info {};
+  bool exists = false;
+  // Nothing that a save would refuse (another's link, a device) is opened.
+  if (!ResolveSaveTarget(named, path, info, exists).empty() || !exists) return {};
+  const auto until = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
     int locked = -1;
     do {
-      locked = ::flock(fd, LOCK_EX);
+      locked = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    struct stat held {}, named {};
-    if (locked == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      return static_cast<intptr_t>(fd) + 1;
+    const int error = errno;
+    struct stat held {}, now {};
+    if (locked == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::stat(path.c_str(), &now) == 0 &&
+        held.st_dev == now.st_dev && held.st_ino == now.st_ino)
+      return {static_cast<intptr_t>(fd) + 1, false};
     ::close(fd);
-    if (locked != 0) return 0;
+    // A file system without locks: the update goes on without one.
+    if (locked != 0 && error != EWOULDBLOCK) return {};
+    if (std::chrono::steady_clock::now() >= until) return {0, locked != 0};
+    // Held by another program: wait a little, let the caller take in its
+    // events (a close of the window ends the wait), and try again.
+    if (locked != 0) {
+      const struct timespec slice {0, 20 * 1000 * 1000};
+      ::nanosleep(&slice, nullptr);
+      if (whileWaiting) whileWaiting();
+    }
   }
-  return 0;
 }
 
 void Unlock(intptr_t handle) {

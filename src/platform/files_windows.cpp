@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cwctype>
 #include <random>
@@ -86,11 +87,16 @@ std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
   return content;
 }
 
-bool SaveFile(const fs::path& path, const Bytes& content, bool keepTail) {
+SaveResult SaveFile(const fs::path& path, const Bytes& content, bool keepTail) {
+  const auto failed = [&](const char* what) {
+    return SaveResult{path.string() + " cannot be written (" + what + ", error " + std::to_string(GetLastError()) +
+                      ")"};
+  };
   std::error_code ec;
   const bool exists = fs::exists(fs::symlink_status(path, ec));
-  // A folder in the way, or a file made read-only, is not replaced.
-  if (exists && (!fs::is_regular_file(path, ec) || ReadOnly(path))) return false;
+  // A folder or a device in the way, or a file made read-only, is not replaced.
+  if (exists && !fs::is_regular_file(path, ec)) return {path.string() + " is not a file; it was left alone"};
+  if (exists && ReadOnly(path)) return {path.string() + " is read-only; nothing was written"};
   const fs::path folder = path.parent_path();
   const std::string name = path.filename().string();
   RemoveStaleTempFiles(folder, name);
@@ -98,29 +104,31 @@ bool SaveFile(const fs::path& path, const Bytes& content, bool keepTail) {
   const fs::path temp = folder / TempFileName(name, GetCurrentProcessId(), seed());
   const HANDLE file =
       CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = WriteAll(file, content.data(), content.size());
-  if (ok && exists && keepTail) {
+  if (file == INVALID_HANDLE_VALUE) return failed("create");
+  SaveResult result;
+  if (!WriteAll(file, content.data(), content.size())) result = failed("write");
+  if (result && exists && keepTail) {
     const HANDLE old = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ok = old != INVALID_HANDLE_VALUE;
-    if (ok) {
+    if (old == INVALID_HANDLE_VALUE) result = failed("open");
+    if (result) {
       LARGE_INTEGER at{};
       at.QuadPart = static_cast<LONGLONG>(content.size());
       std::vector<uint8_t> buffer(65536);
       DWORD n = 0;
-      ok = SetFilePointerEx(old, at, nullptr, FILE_BEGIN) != 0;
+      bool ok = SetFilePointerEx(old, at, nullptr, FILE_BEGIN) != 0;
       while (ok && ReadFile(old, buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr) && n > 0)
         ok = WriteAll(file, buffer.data(), n);
+      if (!ok) result = failed("copy");
       CloseHandle(old);
     }
   }
-  if (ok && !FlushFileBuffers(file)) ok = false;
-  if (!CloseHandle(file)) ok = false;
-  if (ok && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    ok = false;
-  if (!ok) DeleteFileW(temp.c_str());
-  return ok;
+  if (result && !FlushFileBuffers(file)) result = failed("flush");
+  if (!CloseHandle(file) && result) result = failed("close");
+  if (result && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    result = failed("rename");
+  if (!result) DeleteFileW(temp.c_str());
+  return result;
 }
 
 bool CreateEmptyFile(const fs::path& path) {
@@ -134,7 +142,7 @@ bool CreateEmptyFile(const fs::path& path) {
   return GetLastError() == ERROR_FILE_EXISTS && fs::exists(fs::symlink_status(path, ec));
 }
 
-intptr_t LockForUpdate(const fs::path& path) {
+LockResult LockForUpdate(const fs::path& path, const std::function<void()>& whileWaiting) {
   // A named mutex for the file's full path: no lock file is left about, and
   // the file itself stays free to be read and replaced.
   std::error_code ec;
@@ -145,13 +153,22 @@ intptr_t LockForUpdate(const fs::path& path) {
   for (const wchar_t c : text) hash = (hash ^ static_cast<uint64_t>(c)) * 1099511628211ULL;
   const std::wstring name = L"Local\\quarlen-update-" + std::to_wstring(hash);
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return 0;
-  const DWORD got = WaitForSingleObject(mutex, INFINITE);
-  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-    CloseHandle(mutex);
-    return 0;
+  if (mutex == nullptr) return {};
+  const auto until = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    const DWORD got = WaitForSingleObject(mutex, 20);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return {reinterpret_cast<intptr_t>(mutex), false};
+    if (got != WAIT_TIMEOUT || std::chrono::steady_clock::now() >= until) {
+      CloseHandle(mutex);
+      return {0, got == WAIT_TIMEOUT};
+    }
+    try {
+      if (whileWaiting) whileWaiting();
+    } catch (...) {
+      CloseHandle(mutex);
+      throw;
+    }
   }
-  return reinterpret_cast<intptr_t>(mutex);
 }
 
 void Unlock(intptr_t handle) {

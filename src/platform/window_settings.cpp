@@ -126,5 +126,5 @@ bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings) {
   // Saved as the game saves its own files: a synced temporary file renamed
   // over the old one, and leftovers of a killed save cleared away.
   const std::string text = FormatWindowSettings(settings);
-  return SaveFile(file, Bytes(text.begin(), text.end()), false);
+  return static_cast<bool>(SaveFileAt(file, Bytes(text.begin(), text.end())));
 }

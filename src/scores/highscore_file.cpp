@@ -119,8 +119,16 @@ bool InsertHighscore(int32_t points, const std::string& name) {
   SetField(entry.time, TimeText(now));
 
   // Read, insert and write under the table's lock, reading it afresh: a
-  // result that another copy of the game saved meanwhile stays in.
-  const FileUpdateLock lock(kHighscoreFileName);
+  // result that another copy of the game saved meanwhile stays in. A lock
+  // that another program keeps is waited for a few seconds only, the clock
+  // read meanwhile so that a window takes in its events (and is closed when
+  // asked); then the result is not saved and play goes on.
+  const FileUpdateLock lock(kHighscoreFileName, [] { ReadClock(); });
+  if (lock.busy()) {
+    CurrentHost().PrintLine("Quarlen: the result could not be saved, " + std::string(kHighscoreFileName) +
+                            " is locked by another program");
+    return false;
+  }
   const std::optional<Bytes> stored = OpenHighscoreFile();
   if (!stored) {
     // Something is there that cannot be read: writing would lose it.
@@ -145,9 +153,8 @@ bool InsertHighscore(int32_t points, const std::string& name) {
     SetField(old.points, std::string(old.points.begin() + static_cast<std::ptrdiff_t>(lead), old.points.end()));
     WriteHighscoreRecord(file, inserted ? i + 1 : i, old);
   }
-  if (!ReplaceFile(kHighscoreFileName, file)) {
-    CurrentHost().PrintLine("Quarlen: the result could not be saved, " + std::string(kHighscoreFileName) +
-                            " cannot be written");
+  if (const SaveResult saved = ReplaceFile(kHighscoreFileName, file); !saved) {
+    CurrentHost().PrintLine("Quarlen: the result could not be saved, " + saved.error);
     return false;
   }
   return true;

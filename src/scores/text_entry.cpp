@@ -27,6 +27,13 @@ void DrawField(const TextEntryField& field, size_t cells, const std::string& sho
 bool Refused(const TextEntryField& field, char c) {
   return field.refused != nullptr && c != '\0' && std::strchr(field.refused, c) != nullptr;
 }
+
+// A file name of only dots names a hidden file or a folder ("..QLV",
+// "...QLV"): the field that refuses unsafe characters refuses it too.
+bool RefusedName(const TextEntryField& field, const std::string& text) {
+  return field.refused != nullptr && *field.refused != '\0' && !text.empty() &&
+         text.find_first_not_of('.') == std::string::npos;
+}
 }  // namespace
 
 TextEntryResult EnterText(const TextEntryField& field, const std::string& initial) {
@@ -40,6 +47,7 @@ TextEntryResult EnterText(const TextEntryField& field, const std::string& initia
       if (key.size() != 1) continue;
       const auto code = static_cast<unsigned char>(key[0]);
       if (key == keys::Enter || (key == keys::Esc && !field.escAbandons)) {
+        if (RefusedName(field, text)) continue;  // like a refused key: nothing happens
         DrawField(field, text.size() + 1, text);
         if (text.empty() && field.emptyEnterRestarts) break;  // start again
         return {text, false};

@@ -11,11 +11,12 @@ struct TextEntryField {
   int maxLength;            // M
   bool escAbandons;         // level's name: Esc abandons the entry
   bool emptyEnterRestarts;  // level's name: Enter on an empty text starts again
-  const char* refused;      // characters refused like ignored keys (file-name safety)
+  const char* refused;      // characters refused like ignored keys (file-name safety); where
+                            // there are any, Enter on a text of only dots is refused too
 };
 
 extern const TextEntryField playerNameField;  // L 198, T 200, M 30
-extern const TextEntryField levelNameField;   // L 288, T 290, M 8; refuses / \ : * ? " < > |
+extern const TextEntryField levelNameField;   // L 288, T 290, M 8; refuses / \ : * ? " < > | and names of only dots
 
 struct TextEntryResult {
   std::string text;
