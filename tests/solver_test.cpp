@@ -11,7 +11,10 @@
 
 #include "game_fixtures.h"
 #include "platform/files.h"
+#include "solver/check.h"
 #include "solver/generator.h"
+#include "solver/grade.h"
+#include "solver/level_text.h"
 #include "solver/solver.h"
 #include "support.h"
 
@@ -175,6 +178,200 @@ TEST(SolverProgram, GeneratedLevelsAreRepeatableAndSolvable) {
     EXPECT_EQ(ReadFile(name).size(), 704u);
     EXPECT_EQ(RunSolver(name, &out), 0) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- Counting, grading and checking -----------------------------------------
+
+TEST(SolverCounting, SolutionsWithinAKeyBudget) {
+  struct Count {
+    std::vector<std::string> rows;
+    int maxKeys;
+    int64_t solutions;
+  };
+  const std::vector<Count> counts = {
+      {{"KGG"}, 2, 1},           // the one way
+      {{"KGG"}, 1, 0},           // too few keys
+      {{"KH"}, 0, 1},            // nothing to wear: cleared by no key at all
+      {{"KG", " G"}, 3, 1},      // right, then turn and step down
+      {{"KHG", "GGG"}, 7, 2},    // round the corner either way in seven keys
+      {{"KHG", "GGG"}, 6, 0},
+  };
+  for (const Count& c : counts) {
+    bool complete = false;
+    EXPECT_EQ(solver::CountSolutions(PuzzleOf(c.rows), c.maxKeys, 1000, 100000, complete), c.solutions)
+        << c.rows[0] << " in " << c.maxKeys;
+    EXPECT_TRUE(complete);
+  }
+  bool complete = true;
+  EXPECT_EQ(solver::CountSolutions(PuzzleOf({"KHHH", "HHHG"}), 40, 50, 100000, complete), 50);
+  EXPECT_FALSE(complete) << "a count stopped at its cap says so";
+}
+
+TEST(SolverGrade, MovesFollowTheRulesOfTheGame) {
+  // A level with every kind of stone; the positions along the shortest
+  // solution, replayed move by move, end with the level cleared.
+  const solver::Puzzle p = PuzzleOf({"KMG GCGEG", "        F", "     BNPD", "        G"});
+  solver::Limits limits;
+  limits.shortest = true;
+  const solver::Result r = solver::Solve(p, limits);
+  ASSERT_EQ(r.outcome, solver::Outcome::Solved);
+  const auto positions = solver::PositionsAlong(p, r.keys);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_EQ(solver::CountStones(positions.front()), solver::CountStones(p));
+  std::vector<solver::Key> keys;
+  solver::Puzzle q = p;
+  for (size_t i = 1; i <= positions.size(); ++i) {
+    // Find the move that leads from one position to the next.
+    bool found = false;
+    for (int move = 0; move < 8 && !found; ++move) {
+      solver::Puzzle t = q;
+      std::vector<solver::Key> k;
+      if (!solver::ApplyMove(t, move & 3, (move & 4) != 0, &k)) continue;
+      const bool last = i == positions.size();
+      if ((last && solver::CountStones(t) == 0) || (!last && t.cells == positions[i].cells && t.column == positions[i].column &&
+                                                   t.row == positions[i].row && t.jumps == positions[i].jumps)) {
+        q = t;
+        keys.insert(keys.end(), k.begin(), k.end());
+        found = true;
+      }
+    }
+    ASSERT_TRUE(found) << "move " << i;
+  }
+  EXPECT_TRUE(solver::Replay(p, keys));
+}
+
+TEST(SolverGrade, DecisionsNotSize) {
+  // A long corridor asks nothing; a ring whose end must meet a spur is run
+  // one way only, so the other way is a trap, and random walks lose it.
+  solver::GradeLimits limits;
+  const solver::Grade corridor = solver::GradeLevel(PuzzleOf({"KGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG"}), limits);
+  EXPECT_TRUE(corridor.proven);
+  EXPECT_EQ(corridor.keys.size(), 30u);
+  EXPECT_EQ(corridor.traps, 0);
+  EXPECT_EQ(corridor.score, 0);
+  EXPECT_EQ(corridor.solutions, 1);
+  const solver::Grade fork = solver::GradeLevel(PuzzleOf({" G", "KGG", " G"}), limits);
+  EXPECT_EQ(fork.outcome, solver::Outcome::NoSolution);
+  const solver::Grade trap = solver::GradeLevel(PuzzleOf({"KGGG", "GG G", " GGG"}), limits);
+  ASSERT_EQ(trap.outcome, solver::Outcome::Solved);
+  EXPECT_GT(trap.traps, 0);
+  EXPECT_GT(trap.score, corridor.score);
+  EXPECT_LT(trap.forgiveness, 1.0);
+  // The same level always gets the same grade.
+  EXPECT_EQ(solver::GradeLevel(PuzzleOf({"KGGG", "GG G", " GGG"}), limits).score, trap.score);
+}
+
+TEST(SolverCheck, LevelText) {
+  struct Text {
+    const char* tail;
+    bool ok;
+    const char* name;
+    const char* hint;
+    std::vector<std::string> needs;
+  };
+  const std::vector<Text> texts = {
+      {"", true, "", "", {}},
+      {"name: Ring\nhint: Run it the other way.\nneeds: left right\n", true, "Ring", "Run it the other way.", {"left", "right"}},
+      {"hint: no line end at the end", true, "", "no line end at the end", {}},
+      {"needs: jump  reverse\nsomething else\n", true, "", "", {"jump", "reverse"}},
+      {"needs: wings\n", false, "", "", {}},
+      {"name: a\x01 b\n", false, "", "", {}},
+  };
+  for (const Text& t : texts) {
+    solver::LevelText text;
+    std::string error;
+    ASSERT_EQ(solver::ParseLevelText(t.tail, text, error), t.ok) << t.tail;
+    if (!t.ok) {
+      EXPECT_NE(error, "");
+      continue;
+    }
+    EXPECT_EQ(text.name, t.name);
+    EXPECT_EQ(text.hint, t.hint);
+    EXPECT_EQ(text.needs, t.needs);
+  }
+  using V = std::vector<std::string>;
+  EXPECT_EQ(solver::KindsNamedIn("Jumps over the red, bored of the grey."), (V{"jump", "grey", "red"}));
+  EXPECT_EQ(solver::KindsNamedIn("A heart and a question mark; the triangles point."), (V{"life", "bonus", "one-way"}));
+  EXPECT_EQ(solver::KindsNamedIn("Redo it, reds"), (V{"red"}));
+  EXPECT_TRUE(solver::IsRace("A race: no time to think."));
+  EXPECT_FALSE(solver::IsRace("Grace under pressure."));
+}
+
+TEST(SolverCheck, EachRuleSaysWhatFails) {
+  struct Rule {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string tail;
+    std::string failure;  // "" when every rule holds
+  };
+  const std::string jumpGap = "KMG GG";  // the jump is needed for the gap
+  const std::vector<Rule> rules = {
+      {"Sound", {jumpGap}, "hint: Keep the jump for the gap.\nneeds: jump\n", ""},
+      {"LoneRedStone", {jumpGap, "", "", "         E"}, "", "decoration: 1 stones out of reach (column 9, row 3)"},
+      {"RedBesideTheRoad", {jumpGap, "  E"}, "", ""},
+      {"JumpNotNeeded", {"KMGGGG"}, "needs: jump\n", "needs jump: the level can be cleared with its jump stones made single stones"},
+      {"ReverseNeeded", {"KCEG"}, "needs: reverse\n", ""},
+      {"RedAsAConstraint", {"KGGG", "GGEG", "GGGG"}, "needs: red\n", ""},
+      {"HintOfAMissingStone", {"KGG"}, "hint: Mind the red stone.\n", "hint: speaks of red stones, the board has none"},
+      {"NeedsAMissingStone", {"KGG"}, "needs: triple\n", "needs triple: the board has no triple stone"},
+      {"Unsolvable", {"KG G"}, "", "solution: the level cannot be cleared"},
+      {"TooLong", {"K" + std::string(31, 'G'), std::string(31, ' ') + "G", std::string(32, 'G'), "G", std::string(32, 'G'),
+                   std::string(31, ' ') + "G", std::string(32, 'G')},
+       "", "budget: the shortest solution needs 136 keys, more than 120"},
+  };
+  for (const Rule& rule : rules) {
+    solver::LevelText text;
+    std::string error;
+    ASSERT_TRUE(solver::ParseLevelText(rule.tail, text, error)) << rule.name;
+    const solver::CheckReport report = solver::CheckLevel(PuzzleOf(rule.rows), text, solver::CheckLimits{});
+    if (rule.failure.empty()) {
+      EXPECT_TRUE(report.failures.empty()) << rule.name << ": " << (report.failures.empty() ? "" : report.failures[0]);
+    } else {
+      ASSERT_EQ(report.failures.size(), 1u) << rule.name;
+      EXPECT_EQ(report.failures[0], rule.failure) << rule.name;
+    }
+  }
+}
+
+TEST(SolverProgram, GradeCheckVersionAndOptions) {
+  ScratchDir dir;
+  WriteFile("LEVEL1.QLV", Board({"KMG GG"}) + "name: Gap\nhint: Keep the jump for the gap.\nneeds: jump\n");
+  WriteFile("LEVEL2.QLV", Board({"KMGGGG"}) + "needs: jump\n");
+  WriteFile("LEVEL3.QLV", Board({"KGG"}) + "needs: wings\n");
+  std::string out, errors;
+  EXPECT_EQ(RunSolver("--grade LEVEL1.QLV", &out), 0);
+  EXPECT_EQ(out.rfind("grade=", 0), 0u) << out;
+  EXPECT_NE(out.find(" keys=4 proven=yes trap_rate="), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_EQ(RunSolver("--check LEVEL1.QLV", &out), 0) << out;
+  EXPECT_EQ(RunSolver("--check LEVEL2.QLV", &out), 1);
+  EXPECT_NE(out.find("FAIL: needs jump"), std::string::npos) << out;
+  EXPECT_EQ(RunSolver("--check LEVEL3.QLV", &out, &errors), 2);
+  EXPECT_NE(errors.find("wings"), std::string::npos) << errors;
+  EXPECT_EQ(RunSolver("--version", &out), 0);
+  EXPECT_EQ(out.rfind("quarlen-solve ", 0), 0u) << out;
+  EXPECT_EQ(RunSolver("--max-states=10 --shortest LEVEL1.QLV", &out), 0) << out;
+  EXPECT_EQ(RunSolver("--max-states=x LEVEL1.QLV", &out), 2);
+}
+
+TEST(SolverProgram, GeneratorProvesWhatItIsAskedToNeed) {
+  ScratchDir dir;
+  std::string out, errors;
+  ASSERT_EQ(RunSolver("--generate 3 --difficulty 2 --output -", &out, &errors), 0) << errors;
+  ASSERT_EQ(out.size(), 704u);
+  WriteFile("OUT.QLV", out);
+  EXPECT_EQ(RunSolver("OUT.QLV"), 0);
+  for (const char* kind : {"jump", "reverse"}) {
+    ASSERT_EQ(RunSolver(std::string("--generate 5 --difficulty 2 --needs=") + kind + " --output NEED.QLV", &out, &errors), 0)
+        << kind << ": " << errors;
+    WriteFile("NEED.QLV", std::string(reinterpret_cast<const char*>(ReadFile("NEED.QLV").data()), 704) + "needs: " + kind + "\n");
+    EXPECT_EQ(RunSolver("--check NEED.QLV", &out), 0) << kind << ": " << out;
+  }
+  EXPECT_EQ(RunSolver("--generate 5 --needs wings"), 2);
 }
 
 }  // namespace

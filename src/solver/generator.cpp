@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "solver/check.h"
+#include "solver/level_text.h"
 #include "solver/solver.h"
 
 namespace solver {
@@ -134,6 +136,16 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
       here.mark = kOnce;
     }
   }
+  // A cell next to one the walk stands on: a red stone there is in the
+  // player's way, never alone in the void.
+  const auto besideWalk = [&](int cc, int rr) {
+    for (int e = 0; e < 4; ++e) {
+      const int bc = cc + kColumnStep[e], br = rr + kRowStep[e];
+      if (bc < 0 || bc >= kColumns || br < 0 || br >= kRows) continue;
+      if (at(bc, br).visits > 0 || at(bc, br).mark == kStart) return true;
+    }
+    return false;
+  };
   letters.assign(kColumns * kRows, ' ');
   int stones = 0;
   for (int rr = 0; rr < kRows; ++rr) {
@@ -156,8 +168,9 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
         if (!Has(o.stones, code)) return false;
         out = code;
         if (code != 'H') stones += cell.visits;
-      } else if (cell.mark == kFree && Has(o.stones, 'E') && inside(cc, rr) && rng.Chance(4)) {
-        out = 'E';  // a red stone in the way, never to be stepped on
+      } else if (cell.mark == kFree && Has(o.stones, 'E') && inside(cc, rr) && besideWalk(cc, rr) &&
+                 rng.Chance(reversed ? 30 : 12)) {
+        out = 'E';  // a red stone beside the road: a step a player might take
       }
     }
   }
@@ -171,11 +184,16 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
   o.columns = std::clamp(o.columns, 4, kColumns);
   o.rows = std::clamp(o.rows, 4, kRows);
   o.difficulty = std::clamp(o.difficulty, 1, 10);
+  const char needed = KindLetter(o.needs);
+  if (!o.needs.empty() && !needed) return false;
+  if (needed && !Has(o.stones, needed)) o.stones += needed;
+  if (needed == 'C' && !Has(o.stones, 'E')) o.stones += 'E';
   Random rng{options.seed * 0x2545F4914F6CDD1Dull + 0x1234567ull};
   Limits limits;
   limits.maxStates = 40'000;
   limits.maxSeconds = 1e9;  // the state limit alone, so that the result never depends on the machine
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  const int attempts = needed ? 2000 : 200;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     std::string letters;
     if (!Attempt(o, rng, letters)) continue;
     std::array<int16_t, 705> board{};
@@ -187,6 +205,18 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
     if (!PuzzleFromBoard(board, puzzle)) continue;
     const Result result = Solve(puzzle, limits);
     if (result.outcome != Outcome::Solved || result.keys.size() > 680) continue;
+    if (!OutOfReach(puzzle).empty()) continue;
+    if (needed) {
+      CheckLimits proof;
+      proof.maxStates = 200'000;
+      proof.maxSeconds = 1e9;
+      Limits shortest = limits;
+      shortest.shortest = true;
+      shortest.maxStates = 200'000;
+      const Result best = Solve(puzzle, shortest);
+      const int keys = best.outcome == Outcome::Solved ? static_cast<int>(best.keys.size()) : -1;
+      if (!NeedProof(puzzle, o.needs, keys, proof).empty()) continue;
+    }
     level.letters = letters;
     level.stones = CountStones(puzzle);
     level.keys = result.keys.size();

@@ -1,5 +1,6 @@
 // New levels from a seed: a random walk lays the stones the way a player
-// would wear them, extras are scattered, and the solver proves the result.
+// would wear them, red stones stand only beside the walk, and the solver
+// proves the result (and, when asked, that it needs a kind of stone).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,9 @@ struct GeneratorOptions {
   // Level-file letters of the stones that may appear (always some of 1x, 2x, 3x).
   std::string stones = "DFGHM";
   int difficulty = 5;  // 1 (a short walk) ... 10 (a long one over a crowded area)
+  // A kind (see level_text.h) the level must be proven to need, as
+  // quarlen-solve --check proves it; its stone is added to `stones`.
+  std::string needs;
 };
 
 struct GeneratedLevel {

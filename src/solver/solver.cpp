@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <queue>
+#include <unordered_map>
 
 namespace solver {
 namespace {
@@ -217,7 +219,26 @@ State StartState(const Puzzle& p, const Rules& r) {
   s.cell = CellAt(p.column, p.row);
   s.direction = std::clamp(p.facing - kPlayerUp, 0, 3);
   s.stones = CountStones(p);
+  s.jumps = std::max(0, p.jumps);
   return s;
+}
+
+bool Wears(int16_t code) { return code == k1x || code == k2x || code == k3x; }
+
+// A lower bound on the keys still needed: every key wears at most one stone,
+// and when no stone to wear lies straight ahead (one step, or one jump while
+// a jump is held), at least one key before the next wear wears nothing.
+int Bound(const Rules& r, const State& s) {
+  if (s.stones == 0) return 0;
+  if (!Blocks(s.Code(r, s.cell), s.direction)) {
+    const int step = Target(s.cell, s.direction, 1);
+    if (step != 0 && Wears(s.Code(r, step))) return s.stones;
+    if (s.jumps > 0) {
+      const int jump = Target(s.cell, s.direction, 2);
+      if (jump != 0 && Wears(s.Code(r, jump))) return s.stones;
+    }
+  }
+  return s.stones + 1;
 }
 
 // Dead-state tests; each one only throws away states that cannot be solved.
@@ -468,7 +489,7 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   expanded.push_back(0);
   stonesOf.push_back(static_cast<int16_t>(start.stones));
   if (!pruner.Alive(start)) return finish(Outcome::NoSolution);
-  open.push({weight * start.stones, 0, root, 0});
+  open.push({weight * (limits.shortest ? Bound(rules, start) : start.stones), 0, root, 0});
 
   int32_t goal = -1;
   State s;
@@ -514,7 +535,7 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
         goal = child;
         break;
       }
-      open.push({cost + weight * s.stones, cost, child, pruner.Onward(s)});
+      open.push({cost + weight * (limits.shortest ? Bound(rules, s) : s.stones), cost, child, pruner.Onward(s)});
     }
     if (goal >= 0) break;
     if (store.Size() >= limits.maxStates) return finish(Outcome::GaveUp);
@@ -532,6 +553,92 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   }
   Replay(puzzle, result.keys, &result.lifeStones, &result.bonusStones);
   return finish(Outcome::Solved);
+}
+
+bool ApplyMove(Puzzle& p, int direction, bool jump, std::vector<Key>* keys) {
+  if (direction < 0 || direction > 3) return false;
+  const int cell = CellAt(p.column, p.row);
+  if (p.column < 0 || p.column >= kColumns || p.row < 0 || p.row >= kRows) return false;
+  if (jump && p.jumps <= 0) return false;
+  if (keys) {
+    if (direction != p.facing - kPlayerUp) keys->push_back(static_cast<Key>(direction));
+    keys->push_back(jump ? Key::Space : static_cast<Key>(direction));
+  }
+  p.facing = kPlayerUp + direction;
+  if (jump) --p.jumps;
+  if (Blocks(p.cells[static_cast<size_t>(cell)], direction)) return false;
+  const int target = Target(cell, direction, jump ? 2 : 1);
+  if (target == 0) return false;
+  p.column = ColumnOf(target);
+  p.row = RowOf(target);
+  int16_t& code = p.cells[static_cast<size_t>(target)];
+  switch (code) {
+    case kEmpty:
+    case kNotMoveable:
+      return false;
+    case kLife:
+    case k1x:
+    case kBonus:
+      code = kEmpty;
+      return true;
+    case k2x:
+      code = k1x;
+      return true;
+    case k3x:
+      code = k2x;
+      return true;
+    case kJump:
+      code = kEmpty;
+      ++p.jumps;
+      return true;
+    case kReverse:
+      code = kEmpty;
+      for (int i = 1; i <= kCells; ++i)
+        if (p.cells[static_cast<size_t>(i)] == kNotMoveable) p.cells[static_cast<size_t>(i)] = k1x;
+      return true;
+    default:
+      return true;
+  }
+}
+
+int64_t CountSolutions(const Puzzle& puzzle, int maxKeys, int64_t cap, int64_t maxNodes, bool& complete) {
+  const Rules rules(puzzle);
+  Pruner pruner(rules);
+  const State start = StartState(puzzle, rules);
+  complete = true;
+  if (start.stones == 0) return 1;
+  // Positions are remembered with the keys left, so a position met again on
+  // another way is counted once and for all.
+  std::unordered_map<std::string, int64_t> memo;
+  int64_t nodes = 0;
+  std::vector<uint64_t> packed(static_cast<size_t>(rules.words));
+  std::function<int64_t(const State&, int)> count = [&](const State& s, int budget) -> int64_t {
+    if (s.stones == 0) return 1;
+    if (Bound(rules, s) > budget) return 0;
+    s.Pack(rules, packed.data());
+    std::string key(reinterpret_cast<const char*>(packed.data()), packed.size() * sizeof(uint64_t));
+    key.append(reinterpret_cast<const char*>(&budget), sizeof budget);
+    if (const auto found = memo.find(key); found != memo.end()) return found->second;
+    if (++nodes > maxNodes) {
+      complete = false;
+      return 0;
+    }
+    int64_t total = 0;
+    for (int move = 0; move < 8 && total < cap; ++move) {
+      State next = s;
+      if (!next.Go(rules, move & 3, (move & 4) ? 2 : 1)) continue;
+      const int cost = (move & 3) == s.direction ? 1 : 2;
+      if (cost > budget || (next.stones > 0 && !pruner.Alive(next))) continue;
+      total += count(next, budget - cost);
+    }
+    if (total >= cap) {
+      total = cap;
+      complete = false;
+    }
+    memo.emplace(std::move(key), total);
+    return total;
+  };
+  return count(start, maxKeys);
 }
 
 bool Replay(const Puzzle& puzzle, const std::vector<Key>& keys, int* lifeStones, int* bonusStones) {

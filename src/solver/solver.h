@@ -19,6 +19,7 @@ struct Puzzle {
   int column = 0;
   int row = 0;
   int facing = 0;  // 8 up, 9 down, 10 right, 11 left
+  int jumps = 0;   // jumps held: 0 at the start of a pass
 };
 
 // Turns the 704 cells of a level file into a puzzle the way the game does:
@@ -58,6 +59,19 @@ Result Solve(const Puzzle& puzzle, const Limits& limits);
 // rewards are not counted on. Counts the life and bonus stones taken.
 bool Replay(const Puzzle& puzzle, const std::vector<Key>& keys, int* lifeStones = nullptr,
             int* bonusStones = nullptr);
+
+// One move as the solver counts them: a step (or, with `jump`, a jump) in
+// `direction` (0 up, 1 down, 2 right, 3 left), turning first when the figure
+// faces elsewhere. Applies the landing rules to the puzzle, which then
+// describes the position reached, and appends the keys pressed. False when
+// the move is a fall or cannot be made (no jump held, a one-way stone); the
+// puzzle is then unspecified.
+bool ApplyMove(Puzzle& puzzle, int direction, bool jump, std::vector<Key>* keys = nullptr);
+
+// The number of different key sequences of at most `maxKeys` presses that
+// clear the level without a fall, counted up to `cap`. `complete` is false
+// when the count stopped at `cap` or at `maxNodes` positions looked at.
+int64_t CountSolutions(const Puzzle& puzzle, int maxKeys, int64_t cap, int64_t maxNodes, bool& complete);
 
 // The stones the level asks to be walked off at the start (1x, 2x and 3x
 // weights), as the game counts them.

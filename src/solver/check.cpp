@@ -1,0 +1,223 @@
+#include "solver/check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace solver {
+namespace {
+
+constexpr int kColumns = 32;
+constexpr int kRows = 22;
+constexpr int kCells = kColumns * kRows;
+constexpr int kColumnStep[4] = {0, 0, 1, -1};
+constexpr int kRowStep[4] = {-1, 1, 0, 0};
+
+int16_t CodeOfLetter(char letter) { return static_cast<int16_t>(letter == ' ' ? 0 : letter - 65); }
+
+bool Has(const Puzzle& p, char letter) {
+  const int16_t code = CodeOfLetter(letter);
+  for (int i = 1; i <= kCells; ++i)
+    if (p.cells[static_cast<size_t>(i)] == code) return true;
+  return false;
+}
+
+std::string Where(int cell) {
+  char text[48];
+  std::snprintf(text, sizeof text, "column %d, row %d", (cell - 1) % kColumns, (cell - 1) / kColumns);
+  return text;
+}
+
+Result Shortest(const Puzzle& p, const CheckLimits& limits) {
+  Limits l;
+  l.shortest = true;
+  l.maxStates = limits.maxStates;
+  l.maxSeconds = limits.maxSeconds;
+  return Solve(p, l);
+}
+
+Outcome AnySolution(const Puzzle& p, const CheckLimits& limits) {
+  Limits l;
+  l.maxStates = limits.maxStates;
+  l.maxSeconds = limits.maxSeconds;
+  return Solve(p, l).outcome;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::vector<int> OutOfReach(const Puzzle& puzzle) {
+  const bool reverse = Has(puzzle, 'C');
+  const bool jumps = Has(puzzle, 'M') || puzzle.jumps > 0;
+  const auto standable = [&](int16_t code) { return code != 0 && (code != 4 || reverse); };
+  std::vector<char> reached(kCells + 1, 0);
+  std::vector<int> stack;
+  const int start = kColumns * puzzle.row + puzzle.column + 1;
+  reached[static_cast<size_t>(start)] = 1;
+  stack.push_back(start);
+  const auto near = [&](int cell, auto&& visit) {
+    const int c = (cell - 1) % kColumns, r = (cell - 1) / kColumns;
+    for (int d = 0; d < 4; ++d) {
+      for (int distance = 1; distance <= 2; ++distance) {
+        const int nc = c + kColumnStep[d] * distance, nr = r + kRowStep[d] * distance;
+        if (nc < 0 || nc >= kColumns || nr < 0 || nr >= kRows) continue;
+        visit(kColumns * nr + nc + 1, distance);
+      }
+    }
+  };
+  while (!stack.empty()) {
+    const int at = stack.back();
+    stack.pop_back();
+    near(at, [&](int next, int distance) {
+      if (distance == 2 && !jumps) return;
+      if (reached[static_cast<size_t>(next)] || !standable(puzzle.cells[static_cast<size_t>(next)])) return;
+      reached[static_cast<size_t>(next)] = 1;
+      stack.push_back(next);
+    });
+  }
+  std::vector<char> close(kCells + 1, 0);
+  for (int i = 1; i <= kCells; ++i) {
+    if (!reached[static_cast<size_t>(i)]) continue;
+    close[static_cast<size_t>(i)] = 1;
+    near(i, [&](int next, int) { close[static_cast<size_t>(next)] = 1; });
+  }
+  std::vector<int> far;
+  for (int i = 1; i <= kCells; ++i)
+    if (puzzle.cells[static_cast<size_t>(i)] != 0 && !close[static_cast<size_t>(i)]) far.push_back(i);
+  return far;
+}
+
+Puzzle Replaced(const Puzzle& puzzle, char letter, char by) {
+  Puzzle p = puzzle;
+  const int16_t from = CodeOfLetter(letter), to = CodeOfLetter(by);
+  for (int i = 1; i <= kCells; ++i)
+    if (p.cells[static_cast<size_t>(i)] == from) p.cells[static_cast<size_t>(i)] = to;
+  return p;
+}
+
+std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortestKeys, const CheckLimits& limits) {
+  const char letter = KindLetter(kind);
+  if (!letter) return "no such kind";
+  if (!Has(puzzle, letter)) return "the board has no " + kind + " stone";
+  if (kind == "jump" || kind == "reverse" || kind == "grey") {
+    const Outcome o = AnySolution(Replaced(puzzle, letter, 'G'), limits);
+    if (o == Outcome::NoSolution) return "";
+    if (o == Outcome::Solved) return "the level can be cleared with its " + kind + " stones made single stones";
+    return "the solver gave up on the level with its " + kind + " stones made single stones";
+  }
+  if (shortestKeys < 0) return "the level's shortest solution is not known";
+  if (kind == "life" || kind == "bonus") {
+    const Result r = Shortest(Replaced(puzzle, letter, 'G'), limits);
+    if (r.outcome == Outcome::NoSolution) return "";
+    if (r.outcome == Outcome::GaveUp) return "the solver gave up on the level with its " + kind + " stones made single stones";
+    if (static_cast<int>(r.keys.size()) > shortestKeys) return "";
+    return "taking the " + kind + " stones costs no key: they lie on the shortest way";
+  }
+  const char by = (kind == "double" || kind == "triple") ? 'G' : 'H';
+  const Puzzle relaxed = Replaced(puzzle, letter, by);
+  const Result r = Shortest(relaxed, limits);
+  if (r.outcome == Outcome::GaveUp) return "the solver gave up on the level without its " + kind + " stones";
+  if (r.outcome == Outcome::Solved && static_cast<int>(r.keys.size()) < shortestKeys) return "";
+  const int within = static_cast<int>(std::floor(shortestKeys * 1.1));
+  bool completeWith = true, completeWithout = true;
+  const int64_t with = CountSolutions(puzzle, within, 1'000'000, limits.maxStates, completeWith);
+  const int64_t without = r.outcome == Outcome::Solved ? CountSolutions(relaxed, within, 1'000'000, limits.maxStates, completeWithout) : 0;
+  if (completeWith && without > with) return "";
+  return "without its " + kind + " stones the level is no shorter and has no more solutions";
+}
+
+std::vector<std::string> KindsNamedIn(const std::string& hint) {
+  const std::string h = Lower(hint);
+  struct Word {
+    const char* word;
+    const char* kind;
+  };
+  static const Word words[] = {
+      {"jump", "jump"},         {"leap", "jump"},        {"reverse", "reverse"}, {"heart", "life"},
+      {"life stone", "life"},   {"question mark", "bonus"}, {"bonus", "bonus"}, {"double", "double"},
+      {"magenta", "double"},    {"triple", "triple"},    {"grey", "grey"},       {"red", "red"},
+      {"one-way", "one-way"},   {"triangle", "one-way"}, {"arrow", "one-way"},
+  };
+  std::vector<std::string> kinds;
+  for (const Word& w : words) {
+    // Whole words only ("bored" is not red), and plurals ("jumps").
+    bool found = false;
+    const size_t length = std::string(w.word).size();
+    for (size_t at = h.find(w.word); at != std::string::npos && !found; at = h.find(w.word, at + 1)) {
+      const size_t after = at + length;
+      const bool before = at == 0 || !std::isalpha(static_cast<unsigned char>(h[at - 1]));
+      const bool end = after >= h.size() || !std::isalpha(static_cast<unsigned char>(h[after])) ||
+                       (h[after] == 's' && (after + 1 >= h.size() || !std::isalpha(static_cast<unsigned char>(h[after + 1]))));
+      found = before && end;
+    }
+    if (!found) continue;
+    if (std::find(kinds.begin(), kinds.end(), w.kind) == kinds.end()) kinds.push_back(w.kind);
+  }
+  return kinds;
+}
+
+bool IsRace(const std::string& hint) {
+  const std::string h = Lower(hint);
+  return h.find("a race") != std::string::npos || h.find("race:") != std::string::npos;
+}
+
+CheckReport CheckLevel(const Puzzle& puzzle, const LevelText& text, const CheckLimits& limits) {
+  CheckReport report;
+  // No decoration.
+  const std::vector<int> far = OutOfReach(puzzle);
+  if (far.empty()) {
+    report.passed.push_back("every stone is within a step or a jump of where the figure can stand");
+  } else {
+    std::string where;
+    for (size_t i = 0; i < far.size() && i < 4; ++i) where += (i ? "; " : "") + Where(far[i]);
+    if (far.size() > 4) where += "; ...";
+    report.failures.push_back("decoration: " + std::to_string(far.size()) + " stones out of reach (" + where + ")");
+  }
+
+  // The clock.
+  const Result shortest = Shortest(puzzle, limits);
+  const int budget = IsRace(text.hint) ? kRaceKeyBudget : kKeyBudget;
+  if (shortest.outcome == Outcome::Solved) {
+    report.shortestKeys = static_cast<int>(shortest.keys.size());
+    report.proven = true;
+  } else if (shortest.outcome == Outcome::GaveUp) {
+    Limits l;
+    l.maxStates = limits.maxStates;
+    l.maxSeconds = limits.maxSeconds;
+    const Result any = Solve(puzzle, l);
+    if (any.outcome == Outcome::Solved) report.shortestKeys = static_cast<int>(any.keys.size());
+  }
+  if (shortest.outcome == Outcome::NoSolution) {
+    report.failures.push_back("solution: the level cannot be cleared");
+  } else if (report.shortestKeys < 0) {
+    report.failures.push_back("solution: the solver found none within its limits");
+  } else if (report.shortestKeys > budget) {
+    report.failures.push_back("budget: the " + std::string(report.proven ? "shortest" : "best found") +
+                              " solution needs " + std::to_string(report.shortestKeys) + " keys, more than " +
+                              std::to_string(budget));
+  } else {
+    report.passed.push_back("budget: " + std::to_string(report.shortestKeys) + " keys" +
+                            (report.proven ? "" : " (not proven shortest)") + ", at most " + std::to_string(budget));
+  }
+
+  // The idea is needed.
+  for (const std::string& kind : text.needs) {
+    const std::string why = NeedProof(puzzle, kind, report.proven ? report.shortestKeys : -1, limits);
+    if (why.empty()) report.passed.push_back("needs " + kind + ": proven");
+    else report.failures.push_back("needs " + kind + ": " + why);
+  }
+
+  // The hint speaks of what is there.
+  for (const std::string& kind : KindsNamedIn(text.hint)) {
+    const bool there = kind == "one-way" ? Has(puzzle, 'O') || Has(puzzle, 'P') : Has(puzzle, KindLetter(kind));
+    if (!there) report.failures.push_back("hint: speaks of " + kind + " stones, the board has none");
+  }
+  return report;
+}
+
+}  // namespace solver
