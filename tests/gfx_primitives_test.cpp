@@ -169,3 +169,65 @@ TEST(Framebuffer, PixelBeforeDisplayMemoryGoesNowhere) {
   EXPECT_EQ(videoCard.windowMoves[0], 1);
 }
 }  // namespace
+
+namespace {
+// What a drawing leaves behind on the card: display memory, the window, the
+// count of writes and the rows marked for the display.
+struct CardState {
+  std::vector<uint8_t> memory;
+  uint16_t position[2];
+  int64_t moves[2];
+  uint64_t generation;
+  std::vector<uint8_t> rows;
+  int16_t currentBank;
+  bool operator==(const CardState&) const = default;
+};
+
+template <typename Fn>
+CardState AfterDrawing(uint16_t granularityKiB, bool windowB, bool pixelByPixel, Fn fn) {
+  ScriptHost host;
+  StartHeadless(host);
+  videoCard.granularityKiB = granularityKiB;
+  videoCard.hasWindowB = windowB;
+  videoWindow.granularity = granularityKiB * 1024;
+  videoWindow.windowB = windowB;
+  changedRows.fill(0);
+  // A hook makes every pixel go through PutPixel on its own.
+  pixelTraceHook = pixelByPixel ? PixelTraceHook{[](int16_t, int16_t, int32_t) {}} : nullptr;
+  fn();
+  pixelTraceHook = nullptr;
+  return {std::vector<uint8_t>(displayMemory.begin(), displayMemory.end()),
+          {videoCard.windowPosition[0], videoCard.windowPosition[1]},
+          {videoCard.windowMoves[0], videoCard.windowMoves[1]},
+          videoCard.generation,
+          std::vector<uint8_t>(changedRows.begin(), changedRows.end()),
+          videoWindow.currentBank};
+}
+}  // namespace
+
+// Straight lines are written a bank's run at a time: the card must end
+// exactly as when every pixel is put on its own, bank moves and all, for
+// lines across bank edges in both directions, off the screen, before and
+// beyond display memory, and for lines whose 16-bit steps wrap.
+TEST(Primitives, StraightLinesEndAsPixelByPixel) {
+  struct Line {
+    int16_t x1, y1, x2, y2;
+  };
+  const Line lines[] = {{0, 0, 639, 0},       {639, 479, 0, 479},   {100, 0, 100, 479},   {100, 479, 100, 0},
+                        {200, 90, 300, 110},  {255, 102, 257, 102}, {257, 102, 255, 102}, {0, 102, 639, 102},
+                        {-50, 0, 50, 0},      {5, -20, 5, 20},      {5, 20, 5, -20},      {640, 0, 640, 480},
+                        {0, 1630, 639, 1640}, {3, 1600, 3, 1700},   {-32768, 5, 32767, 5}, {7, -32768, 7, 32767},
+                        {-30000, 3, 2767, 3}, {9, 9, 9, 9},         {300, -1, 700, -1}};
+  for (const uint16_t granularity : {uint16_t{64}, uint16_t{4}, uint16_t{1}}) {
+    for (const bool windowB : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << granularity << " KiB, window B " << windowB);
+      const auto draw = [&] {
+        int32_t colour = 1;
+        for (const Line& l : lines) DrawLine(l.x1, l.y1, l.x2, l.y2, colour++);
+        DrawBox3D(0, 0, 639, 479, 300, 301, 302);  // colours beyond 255 keep their low byte
+        DrawBox3D(616, 468, 640, 480, 0, 0, 0);
+      };
+      EXPECT_TRUE(AfterDrawing(granularity, windowB, false, draw) == AfterDrawing(granularity, windowB, true, draw));
+    }
+  }
+}

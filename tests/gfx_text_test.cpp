@@ -181,6 +181,12 @@ TEST_F(Text, MissingFontFileEndsTheProgram) {
   EXPECT_EQ(host.printedLines().back(), "cannot open font file nofont.QBF");
   EXPECT_FALSE(host.displayOpen());
 }
+
+TEST_F(Text, ABlankReadsNothingButStillNeedsItsFontFile) {
+  EXPECT_EQ(RunUntilIdle([] { DrawText(" ", "nofont", 0, 0, 0, 60); }), 1);
+  ASSERT_FALSE(host.printedLines().empty());
+  EXPECT_EQ(host.printedLines().back(), "cannot open font file nofont.QBF");
+}
 }  // namespace
 
 // The slots after reading glyph k item by item from the start, as the font

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "gfx/font_file.h"
 #include "gfx/framebuffer.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/single_read.h"
 
 namespace {
 constexpr size_t kItemsPerGlyph = 13;
@@ -34,17 +36,22 @@ std::array<ParsedFont, kParsedFonts> parsedFonts;
 std::array<uint64_t, kParsedFonts> lastUse{};
 uint64_t useCounter = 0;
 
-ParsedFont& ParsedItemsOf(Bytes&& file) {
+// The file is read into this buffer, one byte more than a font may hold:
+// memory is only touched as far as a file fills it.
+std::unique_ptr<uint8_t[]> readBuffer;
+
+ParsedFont& ParsedItemsOf(const uint8_t* file, size_t size) {
   size_t oldest = 0;
   for (size_t i = 0; i < kParsedFonts; ++i) {
-    if (lastUse[i] != 0 && parsedFonts[i].bytes == file) {
+    const Bytes& known = parsedFonts[i].bytes;
+    if (lastUse[i] != 0 && known.size() == size && std::equal(known.begin(), known.end(), file)) {
       lastUse[i] = ++useCounter;
       return parsedFonts[i];
     }
     if (lastUse[i] < lastUse[oldest]) oldest = i;
   }
   ParsedFont& entry = parsedFonts[oldest];
-  entry.bytes = std::move(file);
+  entry.bytes.assign(file, file + size);
   entry.reader = FontItemReader{&entry.bytes, 0};
   entry.items.clear();
   entry.complete = false;
@@ -67,8 +74,8 @@ void ParseItems(ParsedFont& font, size_t count) {
 // Reads glyphs 1 ... k into the slots, each over the one before; false when
 // the file ends first (the slots then hold whatever was read last, and the
 // slot of the read that found the end is empty).
-bool ReadGlyph(Bytes&& file, int k) {
-  ParsedFont& font = ParsedItemsOf(std::move(file));
+bool ReadGlyph(const uint8_t* file, size_t size, int k) {
+  ParsedFont& font = ParsedItemsOf(file, size);
   const size_t needed = static_cast<size_t>(k) * kItemsPerGlyph;
   ParseItems(font, needed);
   const size_t count = font.items.size();
@@ -117,16 +124,19 @@ void DrawText(const std::string& text, const std::string& font, int16_t x, int16
   const std::string name = font + ".QBF";
   int64_t pen = static_cast<int64_t>(x) - 1;
   for (const char ch : text) {
-    // The font is read afresh for every character.
-    auto file = ReadWholeFile(name, kFontFileLimit);
-    if (!file) FailProgram("cannot open font file " + name);
+    // The font is opened afresh for every character, and read unless the
+    // character is a blank, code 0 or a control code: those have no glyph.
     const int code = static_cast<unsigned char>(ch);
-    // Blanks, code 0 and the control codes have no glyph.
     if (code <= 32) {
+      if (!FileOpens(name)) FailProgram("cannot open font file " + name);
       pen += kBlankAdvance;
       continue;
     }
-    if (!ReadGlyph(std::move(*file), code - 32)) {
+    if (!readBuffer) readBuffer = std::make_unique_for_overwrite<uint8_t[]>(kFontFileLimit + 1);
+    const auto size = ReadFileInto(name, readBuffer.get(), kFontFileLimit + 1);
+    // Too large a file is no font of ours, and is treated like a missing one.
+    if (!size || *size > kFontFileLimit) FailProgram("cannot open font file " + name);
+    if (!ReadGlyph(readBuffer.get(), *size, code - 32)) {
       pen += kBlankAdvance;  // past the end of the font
       continue;
     }
