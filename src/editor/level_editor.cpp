@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "editor/file_selector.h"
+#include "editor/level_check.h"
+#include "editor/screen_rows.h"
 #include "game/level.h"
 #include "game/state.h"
 #include "gfx/framebuffer.h"
@@ -48,6 +50,10 @@ const std::array<const char*, 16> kTileLabels = {
 
 const char* const kHelpLine = "[F1] = SAVE    [ESC] = EXIT    +- = SELECT";
 const char* const kNamePrompt = "Please enter the name of the level:";
+// Play the board (F5), ask the solver about it (F6), watch its solution (F7).
+const KeyCode kTryKey{'\0', '?'};
+const KeyCode kSolveKey{'\0', '@'};
+const KeyCode kWatchKey{'\0', 'A'};
 const char* const kCannotSave = "CANNOT SAVE! - PRESS ENTER";
 
 // The white box of the name prompt and of the save notice.
@@ -106,34 +112,6 @@ std::string UpperCase(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return text;
-}
-
-// The screen rows under the name prompt, kept while it stands so that a failed
-// save can put back exactly what was shown (cells of a new level that the
-// cursor has not uncovered stay hidden).
-struct SavedRows {
-  int16_t top = 0, bottom = -1;
-  std::vector<int32_t> pixels;
-};
-
-SavedRows SaveRows(int16_t top, int16_t bottom) {
-  SavedRows saved{top, bottom, {}};
-  saved.pixels.reserve(static_cast<size_t>(bottom - top + 1) * 640);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      int32_t colour = 0;
-      GetPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), colour);
-      saved.pixels.push_back(colour);
-    }
-  }
-  return saved;
-}
-
-void RestoreRows(const SavedRows& saved) {
-  size_t k = 0;
-  for (int y = saved.top; y <= saved.bottom; ++y) {
-    for (int x = 0; x < 640; ++x) PutPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), saved.pixels[k++]);
-  }
 }
 
 enum class SaveOutcome { Saved, Abandoned, Failed };
@@ -219,6 +197,12 @@ Screen RunLevelEditor() {
       return Screen::MenuTop;
     } else if (key == keys::F1) {
       if (SaveLevel() != SaveOutcome::Failed) return Screen::MenuTop;
+    } else if (key == kTryKey) {
+      TryEditedBoard();
+    } else if (key == kSolveKey) {
+      ShowSolverAnswer();
+    } else if (key == kWatchKey) {
+      WatchSolution();
     }
   }
 }

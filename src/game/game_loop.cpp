@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/level.h"
+#include "game/level_notes.h"
 #include "game/moves.h"
 #include "game/screenshot.h"
 #include "game/state.h"
@@ -15,11 +18,10 @@
 
 GameState gameState;
 
-
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 
-enum class PassEnd { NextPass, Menu };
+enum class PassEnd { NextPass, Menu, Cleared };
 
 int32_t WholeSecond() { return static_cast<int32_t>(std::floor(ReadClock())); }
 
@@ -74,16 +76,51 @@ void KeepPreviousPosition() {
   gameState.playerCell = static_cast<int16_t>(32 * gameState.playerRow + gameState.playerColumn + 1);
 }
 
-PassEnd Play() {
+// A shown play: keys handed to the game one by one at a steady pace, timed
+// by the game's clock. Of the keyboard only Esc counts while keys are left.
+struct ShownKeys {
+  const std::vector<KeyCode>* keys = nullptr;
+  size_t next = 0;
+  double pace = 1.0;
+  double waited = 0;      // seconds since the last key was handed out
+  double lastReading = -1;
+};
+ShownKeys shown;
+
+bool ShowingKeys() { return shown.keys != nullptr && shown.next < shown.keys->size(); }
+
+bool NextShownKey(KeyCode& key) {
+  KeyCode typed;
+  if (PollKey(typed) && typed == keys::Esc) {
+    key = typed;
+    return true;
+  }
+  const double now = ReadClock();
+  if (shown.lastReading >= 0) {
+    double step = now - shown.lastReading;
+    if (step < 0) step += kSecondsPerDay;  // past midnight
+    shown.waited += step;
+  }
+  shown.lastReading = now;
+  if (shown.waited < shown.pace) return false;
+  shown.waited = 0;
+  key = (*shown.keys)[shown.next++];
+  return true;
+}
+
+bool NextKey(KeyCode& key) { return ShowingKeys() ? NextShownKey(key) : PollKey(key); }
+
+PassEnd Play(bool clearedEndsRun) {
   for (;;) {
     if (gameState.stones == 0) {
+      if (clearedEndsRun) return PassEnd::Cleared;
       gameState.level = static_cast<int16_t>(gameState.level + 1);
       return PassEnd::NextPass;
     }
     KeyCode key;
     bool got = false;
     do {
-      got = PollKey(key);
+      got = NextKey(key);
       PollClock();
       if (gameState.timeLimit - gameState.elapsed < 1) {
         TimeUp();
@@ -122,20 +159,49 @@ void PollClock() {
   ShowStatusValue(StatusField::Time, kValueColour);
 }
 
-Screen StartNewGame() {
-  gameState.level = 1;
-  gameState.lives = 3;
-  gameState.points = 0;
-  gameState.jumps = 0;
+int16_t firstGameLevel = 1;
+
+namespace {
+// How a run of passes gets its boards: from the level files one after the
+// other (a game), or from one board held in memory (a try).
+struct RunSource {
+  const LevelMap* board = nullptr;
+};
+
+enum class RunEnd { Menu, GameOver, Won, Cleared };
+
+// Sets up a board held in memory as a pass would read it from its file.
+void LoadBoard(const LevelMap& board) {
+  levelMap = board;
+  for (int i = 1; i <= kBoardCells; ++i) {
+    const int16_t code = board[static_cast<size_t>(i)];
+    if (code >= PlayerUp && code <= PlayerLeft) gameState.facing = code;
+  }
+}
+
+LevelCard CardFor(int16_t level, int16_t clearedLevel, int32_t clearedPoints) {
+  LevelCard card;
+  card.level = level;
+  const LevelNotes notes = ReadLevelNotes(LevelFileName(level));
+  card.name = notes.name;
+  card.hint = notes.hint;
+  card.clearedLevel = clearedLevel;
+  card.clearedPoints = clearedPoints;
+  return card;
+}
+
+RunEnd RunPasses(const RunSource& source) {
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
   bool levelCleared = false;
+  bool newLevel = true;
+  int32_t pointsAtLevelStart = gameState.points;
   for (;;) {
     ShowStatusValue(StatusField::Lifes, kValueColour);
     if (gameState.lives < 1) {
       ShowStatusValue(StatusField::Lifes, kAlertColour);
       ShowNotice("GAME OVER! - PRESS ENTER");
       WaitForEnter();
-      return Screen::HighscoreAfterGame;
+      return RunEnd::GameOver;
     }
     // The time bonus of the level cleared just before.
     if (gameState.restartFlag == 0) AddPoints(5 * gameState.timeLimit);
@@ -144,17 +210,21 @@ Screen StartNewGame() {
     gameState.timeLimit = 180;
     gameState.elapsed = 0;
 
-    const std::string name = LevelFileName(gameState.level);
-    if (!ReadLevelFile(name, gameState.facing)) {
-      if (levelCleared && !FileExists(name)) {
-        // Every level is cleared: the game is won.
-        ShowStatusValue(StatusField::Points, kValueColour);
-        ShowNotice("WELL DONE! - PRESS ENTER");
-        WaitForEnter();
-        gameState.timeLimit = 0;
-        return Screen::HighscoreAfterGame;
+    if (source.board != nullptr) {
+      LoadBoard(*source.board);
+    } else {
+      const std::string name = LevelFileName(gameState.level);
+      if (!ReadLevelFile(name, gameState.facing)) {
+        if (levelCleared && !FileExists(name)) {
+          // Every level is cleared: the game is won.
+          ShowStatusValue(StatusField::Points, kValueColour);
+          ShowNotice("WELL DONE! - PRESS ENTER");
+          WaitForEnter();
+          gameState.timeLimit = 0;
+          return RunEnd::Won;
+        }
+        FailLevelFile(name);
       }
-      FailLevelFile(name);
     }
     const bool hasStart = BoardHasStartCell();
     DrawBoardForPlay(gameState.playerColumn, gameState.playerRow, gameState.playerCell);
@@ -163,9 +233,44 @@ Screen StartNewGame() {
     gameState.startSecond = WholeSecond();
     DrawStatusBar();
     DiscardPendingKeys();
+    if (source.board == nullptr && newLevel) {
+      // The first attempt at a level in this game (not a retry): the front
+      // end may show its card, with what the level before brought.
+      const int16_t cleared = levelCleared ? static_cast<int16_t>(gameState.level - 1) : int16_t{0};
+      CurrentHost().ShowLevelCard(CardFor(gameState.level, cleared, gameState.points - pointsAtLevelStart));
+      pointsAtLevelStart = gameState.points;
+    }
 
     const int16_t levelBefore = gameState.level;
-    if (Play() == PassEnd::Menu) return Screen::MenuTop;
+    const PassEnd end = Play(source.board != nullptr);
+    if (end == PassEnd::Menu) return RunEnd::Menu;
+    if (end == PassEnd::Cleared) return RunEnd::Cleared;
     levelCleared = gameState.level != levelBefore;
+    newLevel = levelCleared;
   }
+}
+}  // namespace
+
+Screen StartNewGame() {
+  // A game begun past the first level is practice: it enters no result.
+  const bool practice = firstGameLevel > 1;
+  gameState.level = practice ? firstGameLevel : int16_t{1};
+  gameState.lives = 3;
+  gameState.points = 0;
+  gameState.jumps = 0;
+  const RunEnd end = RunPasses(RunSource{});
+  if (end == RunEnd::Menu || practice) return Screen::MenuTop;
+  return Screen::HighscoreAfterGame;
+}
+
+TryEnd TryBoard(const LevelMap& board, const std::vector<KeyCode>* shownKeys, double pace) {
+  gameState.level = 1;
+  gameState.lives = 3;
+  gameState.points = 0;
+  gameState.jumps = 0;
+  gameState.timeLimit = 0;  // no time bonus on the first pass
+  shown = ShownKeys{shownKeys, 0, pace, 0, -1};
+  const RunEnd end = RunPasses(RunSource{&board});
+  shown = ShownKeys{};
+  return end == RunEnd::Cleared ? TryEnd::Cleared : end == RunEnd::GameOver ? TryEnd::Lost : TryEnd::Left;
 }

@@ -26,6 +26,15 @@ inline const KeyCode Tab{"\t"};
 inline const KeyCode Space{" "};
 }  // namespace keys
 
+// What a window or a page shows over the picture when a level is entered for
+// the first time in a game: never drawn into display memory.
+struct LevelCard {
+  int level = 0;
+  std::string name, hint;      // empty when the level file carries none
+  int clearedLevel = 0;        // the level just cleared, or 0
+  int32_t clearedPoints = 0;   // the points it brought, time bonus included
+};
+
 struct DateTime {
   int day = 1, month = 1, year = 2000;
   int hour = 0, minute = 0, second = 0;
@@ -45,6 +54,12 @@ class Host {
   // Seconds since local midnight, unquantised, in [0, 86400).
   virtual double RawClock() = 0;
   virtual DateTime Now() = 0;
+  // Front-end pictures over the game's (the headless runner shows none). A
+  // card pauses the game as the Pause key does until a key closes it, and
+  // that key is not passed on; a notice stands for two seconds and waits for
+  // nothing.
+  virtual void ShowLevelCard(const LevelCard&) {}
+  virtual void ShowNotice(const std::string&) {}
 };
 
 void SetHost(Host* host);

@@ -1,0 +1,139 @@
+#include "editor/level_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/screen_rows.h"
+#include "game/game_loop.h"
+#include "game/level.h"
+#include "game/state.h"
+#include "gfx/primitives.h"
+#include "gfx/text.h"
+#include "platform/host.h"
+#include "solver/solver.h"
+
+solver::Limits editorSolverLimits;
+
+namespace {
+using Board = std::array<int16_t, kBoardCells + 1>;
+
+// The box of the solver's answer: the editor's prompt box, two lines.
+constexpr int16_t kBoxLeft = 172, kBoxTop = 218, kBoxRight = 468, kBoxBottom = 248;
+const KeyCode kWatchKey{'\0', 'A'};  // F7
+// Keys a second while a solution is shown: quick enough to watch a long one.
+constexpr double kWatchPace = 0.25;
+
+// The last answer, kept for as long as the board stays the same (F7 after
+// F6 does not search again).
+bool answered = false;
+Board answeredBoard{};
+solver::Result answer;
+
+Board CurrentBoard() {
+  Board board{};
+  for (int i = 1; i <= kBoardCells; ++i) board[static_cast<size_t>(i)] = levelMap[static_cast<size_t>(i)];
+  return board;
+}
+
+const solver::Result& Answer() {
+  const Board board = CurrentBoard();
+  if (answered && board == answeredBoard) return answer;
+  solver::Puzzle puzzle;
+  if (solver::PuzzleFromBoard(board, puzzle)) {
+    answer = solver::Solve(puzzle, editorSolverLimits);
+  } else {
+    // Without a start cell there is nothing to play.
+    answer = solver::Result{};
+    answer.outcome = solver::Outcome::NoSolution;
+  }
+  answered = true;
+  answeredBoard = board;
+  return answer;
+}
+
+std::string AnswerText(const solver::Result& result) {
+  switch (result.outcome) {
+    case solver::Outcome::Solved: {
+      const size_t n = result.keys.size();
+      return "SOLVABLE IN " + std::to_string(n) + (n == 1 ? " KEY" : " KEYS");
+    }
+    case solver::Outcome::NoSolution:
+      return "NO SOLUTION";
+    case solver::Outcome::GaveUp:
+      break;
+  }
+  return "GAVE UP";
+}
+
+void DrawCentred(const std::string& text, int16_t y, int32_t colour) {
+  const auto x = static_cast<int16_t>(320 - 4 * static_cast<int>(text.size()));
+  DrawText(text, "cm9000", x, y, 0, colour);
+}
+
+// The answer in its box until a key; F7 there plays the solution at once.
+// True when that key was F7 and there is a solution to show.
+bool AnswerBox(const solver::Result& result) {
+  const SavedRows under = SaveRows(kBoxTop, kBoxBottom);
+  const bool solved = result.outcome == solver::Outcome::Solved;
+  DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
+  DrawCentred(AnswerText(result), 220, 72);
+  DrawCentred(solved ? "[F7] = WATCH    OTHER KEY = BACK" : "PRESS ANY KEY", 234, 121);
+  const KeyCode key = WaitKey();
+  RestoreRows(under);
+  return solved && key == kWatchKey;
+}
+
+KeyCode GameKey(solver::Key key) {
+  switch (key) {
+    case solver::Key::Up:
+      return keys::Up;
+    case solver::Key::Down:
+      return keys::Down;
+    case solver::Key::Right:
+      return keys::Right;
+    case solver::Key::Left:
+      return keys::Left;
+    case solver::Key::Space:
+      break;
+  }
+  return keys::Space;
+}
+
+void PlayBoard(const std::vector<KeyCode>* shownKeys, double pace) {
+  const LevelMap board = levelMap;
+  const GameState counters = gameState;
+  const SavedRows screen = SaveRows(0, 479);
+  const TryEnd end = TryBoard(board, shownKeys, pace);
+  levelMap = board;
+  gameState = counters;
+  RestoreRows(screen);
+  if (end == TryEnd::Cleared) CurrentHost().ShowNotice("Level cleared");
+}
+
+void PlaySolution(const solver::Result& result) {
+  std::vector<KeyCode> shownKeys;
+  shownKeys.reserve(result.keys.size());
+  for (const solver::Key k : result.keys) shownKeys.push_back(GameKey(k));
+  const double pace = std::min(kWatchPace, solver::PaceFor(shownKeys.size()));
+  PlayBoard(&shownKeys, pace);
+}
+}  // namespace
+
+void TryEditedBoard() { PlayBoard(nullptr, 0); }
+
+void ShowSolverAnswer() {
+  const solver::Result& result = Answer();
+  if (AnswerBox(result)) PlaySolution(result);
+}
+
+void WatchSolution() {
+  const solver::Result& result = Answer();
+  if (result.outcome != solver::Outcome::Solved) {
+    AnswerBox(result);
+    return;
+  }
+  PlaySolution(result);
+}

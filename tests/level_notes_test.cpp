@@ -1,0 +1,48 @@
+// The name and hint a level file may carry after its board.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/level.h"
+#include "game/level_notes.h"
+#include "support.h"
+
+namespace {
+struct NotesCase {
+  const char* tail;
+  const char* name;
+  const char* hint;
+};
+
+TEST(LevelNotes, ParsedFromTheLinesAfterTheBoard) {
+  const NotesCase cases[] = {
+      {"", "", ""},
+      {"\nname: First steps\nhint: Walk.\n", "First steps", "Walk."},
+      {"name:First steps\r\nhint:  Walk.  \r\n", "First steps", "Walk."},   // CR LF, blanks
+      {"\nneeds: jump\nhint: Jump.\n", "", "Jump."},                           // other lines ignored
+      {"\nname: One\nname: Two\n", "One", ""},                                 // the first counts
+      {"\nName: x\n name: y\n", "", ""},                                        // only at a line's start
+      {"\nname: a\x01\xff" "b\tc\n", "ab c", ""},                              // unprintable dropped
+      {"\nname: last line without end", "last line without end", ""},
+  };
+  for (const NotesCase& c : cases) {
+    const LevelNotes notes = ParseLevelNotes(c.tail);
+    EXPECT_EQ(notes.name, c.name) << c.tail;
+    EXPECT_EQ(notes.hint, c.hint) << c.tail;
+  }
+  EXPECT_EQ(ParseLevelNotes("name: " + std::string(1000, 'x')).name.size(), kLevelNoteLength);
+}
+
+TEST(LevelNotes, ReadFromTheFileOrEmpty) {
+  testing_support::ScratchDir dir(false);
+  testing_support::WriteFile("A.QLV", std::string(kBoardCells, 'G') + "\nname: Ladder\nhint: Twice.\n");
+  testing_support::WriteFile("B.QLV", std::string(kBoardCells, 'G'));
+  testing_support::WriteFile("C.QLV", std::string(100, 'G'));
+  EXPECT_EQ(ReadLevelNotes("A.QLV").name, "Ladder");
+  EXPECT_EQ(ReadLevelNotes("A.QLV").hint, "Twice.");
+  for (const char* none : {"B.QLV", "C.QLV", "MISSING.QLV"}) {
+    EXPECT_EQ(ReadLevelNotes(none).name, "") << none;
+    EXPECT_EQ(ReadLevelNotes(none).hint, "") << none;
+  }
+}
+}  // namespace
