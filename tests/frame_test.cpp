@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -269,8 +273,8 @@ class StackWatchingHost : public ScriptHost {
 
 TEST(Screens, GoingBackAndForthNeverGrowsTheStack) {
   ScratchDir dir(false);
-  // Font files without glyphs keep the drawing quick; the chain of screens is the point here.
-  for (const char* font : {"xen.QBF", "arial.QBF", "cm9000.QBF"}) WriteFile(font, std::string());
+  // Font files of one empty glyph keep the drawing quick; the chain of screens is the point here.
+  for (const char* font : {"xen.QBF", "arial.QBF", "cm9000.QBF"}) WriteFile(font, std::string("0,,,,,,,,,,,,\r\n"));
   StackWatchingHost host;
   host.echoToStderr(false);
   std::vector<KeyCode> keys = {keys::Down, keys::Down};
@@ -301,4 +305,45 @@ TEST(StartUp, AnExceptionAtTheTopIsOneLineAndAFailureStatus) {
   EXPECT_EQ(host.printedLines()[0].rfind("Quarlen: ", 0), 0u) << host.printedLines()[0];
   EXPECT_FALSE(videoCard.graphicsMode);
 }
+
+// A font that is missing, empty, ends inside its first glyph or is no font
+// at all (random bytes, a picture) ends the program at start-up with one line
+// naming it and status 1, before any menu text is drawn. A font of a single
+// glyph is a font.
+TEST(StartUp, AMissingOrBadFontFileIsOneLineAndStatusOne) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* line;
+  };
+  std::string random(4096, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const std::vector<Case> cases = {
+      {"missing", [] { std::remove("arial.QBF"); }, "cannot open font file arial.QBF"},
+      {"folder", [] { std::remove("arial.QBF"); std::filesystem::create_directory("arial.QBF"); },
+       "cannot open font file arial.QBF"},
+      {"empty", [] { WriteFile("arial.QBF", std::string()); }, "bad font file arial.QBF"},
+      {"one item", [] { WriteFile("arial.QBF", std::string("5\r\n")); }, "bad font file arial.QBF"},
+      {"half a glyph", [] { WriteFile("cm9000.QBF", std::string("5,11,11,11\r\n")); }, "bad font file cm9000.QBF"},
+      {"random", [&] { WriteFile("xen.QBF", random); }, "bad font file xen.QBF"},
+      {"text", [] { WriteFile("xen.QBF", std::string("hello,world,,,,,,,,,,,,,,\r\n")); }, "bad font file xen.QBF"},
+      {"one glyph", [] { WriteFile("xen.QBF", std::string(" 12px ,1,\"1 1\",,,,,,,,,,\r\n")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    c.make();
+    ResetVideoCard();
+    ScriptHost host;
+    const int status = RunWithKeys(host, {keys::Up, keys::Enter});  // "Exit Game"
+    if (c.line == nullptr) {
+      EXPECT_EQ(status, 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(status, 1) << c.name;
+    ASSERT_EQ(host.printedLines().size(), 1u) << c.name;
+    EXPECT_EQ(host.printedLines()[0], c.line) << c.name;
+    EXPECT_FALSE(videoCard.graphicsMode) << c.name;
+  }
+}
+
 }  // namespace

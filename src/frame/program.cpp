@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/level_editor.h"
+#include "frame/font_check.h"
 #include "frame/information.h"
 #include "frame/menu.h"
 #include "frame/palette.h"
@@ -51,6 +52,7 @@ bool StartUp() {
     return false;
   }
   LoadPalette();
+  CheckFontFiles();
   return true;
 }
 
