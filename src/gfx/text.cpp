@@ -132,7 +132,7 @@ void DrawText(const std::string& text, const std::string& font, int16_t x, int16
       pen += kBlankAdvance;
       continue;
     }
-    if (!readBuffer) readBuffer = std::make_unique_for_overwrite<uint8_t[]>(kFontFileLimit + 1);
+    if (!readBuffer) readBuffer.reset(new uint8_t[kFontFileLimit + 1]);  // left uninitialised
     const auto size = ReadFileInto(name, readBuffer.get(), kFontFileLimit + 1);
     // Too large a file is no font of ours, and is treated like a missing one.
     if (!size || *size > kFontFileLimit) FailProgram("cannot open font file " + name);
