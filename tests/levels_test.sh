@@ -46,6 +46,31 @@ for letter in . B C D E F G H I J K L M N O P; do
   [[ "$all" == *"$letter"* ]] || fail "no level uses \"$letter\""
 done
 
+# --- Every level keeps the rules of a shipped level -------------------------
+# Each file carries its name, hint and needs lines after the board, and
+# quarlen-solve --check proves them: no stone out of reach, the needed kinds
+# proven needed, the shortest solution within the key budget, the hint
+# speaking only of stones on the board. At most three levels are races.
+solve="$(cd "$1" && pwd)/quarlen-solve"
+races=0
+for src in "${sources[@]}"; do
+  name="$(basename "$src" .txt)"
+  qlv="$source/data/$name.QLV"
+  [[ -f "$qlv" ]] || continue
+  text="$(tail -c +705 "$qlv")"
+  for key in name hint needs; do
+    [[ "$text" == *"$key:"* ]] || fail "data/$name.QLV has no \"$key:\" line"
+  done
+  [[ "$text" == *"hint: "*[Rr]"ace"* ]] && races=$((races + 1))
+  if [[ -x "$solve" ]]; then
+    status=0
+    report="$("$solve" --check "$qlv" 2>&1)" || status=$?
+    ((status == 0)) || fail "$name: quarlen-solve --check: $(grep -v '^ok:' <<<"$report" | tr '\n' ' ')"
+  fi
+done
+[[ -x "$solve" ]] || fail "no quarlen-solve in $1"
+((races <= 3)) || fail "$races levels are races, at most three may be"
+
 # --- The converter refuses bad sources ----------------------------------------
 # A good source: start top left, one stone top right. Rows can be changed:
 # good_rows [ROW TEXT ...] puts TEXT (a whole row, any length) in place of
@@ -88,7 +113,10 @@ good_rows 3 "J$dots." >"$work/bad/TWOSTARTS.txt"
 good_rows 1 "G$dots"G >"$work/bad/NOSTART.txt"
 good_rows | while IFS= read -r row; do printf '%s\r\n' "$row"; done >"$work/bad/CRLF.txt"
 { good_rows | head -n 3; printf '\0%s.\n' "$dots"; good_rows | tail -n 18; } >"$work/bad/NUL.txt"
-for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL; do
+{ printf 'needs: jump wings\n'; good_rows; } >"$work/bad/KIND.txt"
+{ printf 'name: a\nname: b\n'; good_rows; } >"$work/bad/TWONAMES.txt"
+{ printf 'hint: a\tb\n'; good_rows; } >"$work/bad/CONTROL.txt"
+for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL KIND TWONAMES CONTROL; do
   expect_refused "$name"
 done
 
@@ -109,6 +137,17 @@ if bash "$make_levels" -o "$work/good" "$work/bad/NOEOL.txt" 2>"$work/good.err";
   [[ "$(cat "$work/good/NOEOL.QLV")" == "$expected" ]] || fail "NOEOL.QLV holds the wrong cells"
 else
   fail "a source without a last line end was refused: $(cat "$work/good.err")"
+fi
+
+# The text lines go after the board, in the order name, hint, needs, each
+# ending in a line end, whatever their order in the source.
+{ printf '# a comment\nneeds: jump\nhint: Leap.\nname: Gap\n'; good_rows; } >"$work/bad/TEXT.txt"
+if bash "$make_levels" -o "$work/good" "$work/bad/TEXT.txt" 2>"$work/good.err"; then
+  [[ "$(tail -c +705 "$work/good/TEXT.QLV")" == $'name: Gap\nhint: Leap.\nneeds: jump' ]] ||
+    fail "TEXT.QLV has the wrong text lines: $(tail -c +705 "$work/good/TEXT.QLV" | od -c | head -3)"
+  [[ "$(tail -c 1 "$work/good/TEXT.QLV" | od -An -c | tr -d ' ')" == '\n' ]] || fail "TEXT.QLV does not end in a line end"
+else
+  fail "a source with text lines was refused: $(cat "$work/good.err")"
 fi
 
 # The whole set must be numbered 1, 2, 3, ... without a gap.

@@ -3,15 +3,21 @@
 #
 #   tools/levels/make-levels.sh [-o DIR] [SOURCE.txt ...]
 #
-# A source is 22 lines of 32 characters, one character a cell, row 0 first,
-# after any number of comment lines starting with "#" (the level's name and
-# hint, for instance):
+# A source is 22 lines of 32 characters, one character a cell, row 0 first:
 # "." for an empty cell and the level-file letters "B" ... "P" for the stones
 # (see src/game/level.h). It holds exactly one start letter (I, J, K or L).
+# Before the board it may hold comment lines starting with "#" and the
+# level's text lines, at most one of each:
+#   name: the level's name
+#   hint: one sentence for the player
+#   needs: the kinds of stone its idea depends on (jump reverse life bonus
+#          left right double triple grey red)
 # NAME.txt becomes DIR/NAME.QLV: the 22 lines joined, "." written as a blank,
-# 704 bytes. Without sources, every levels/LEVEL*.txt is made into data/, and
-# the numbers must run from 1 without a gap, because the game stops at the
-# first number that has no file.
+# 704 bytes, followed by the name, hint and needs lines in that order, each
+# ending in a line end (the game reads only the 704 board bytes). Without
+# sources, every levels/LEVEL*.txt is made into data/, and the numbers must
+# run from 1 without a gap, because the game stops at the first number that
+# has no file.
 #
 # Every source is checked before anything is written: one bad source and no
 # file is touched.
@@ -94,13 +100,42 @@ check_source() {
   local -a lines all
   mapfile -t all <"$src"
   lines=()
-  local comments=0 l
+  local comments=0 l key kind kinds
+  local -A text=()
   for l in "${all[@]}"; do
     if ((${#lines[@]} == 0)) && [[ "$l" == "#"* ]]; then
+      comments=$((comments + ${#l} + 1))
+    elif ((${#lines[@]} == 0)) && [[ "$l" =~ ^(name|hint|needs):( (.*))?$ ]]; then
+      key="${BASH_REMATCH[1]}"
+      kinds="${BASH_REMATCH[3]:-}"
+      if [[ -n "${text[$key]+set}" ]]; then
+        complain "$src: a second \"$key:\" line"
+        return 1
+      fi
+      if [[ ! "$l" =~ ^[[:print:]]*$ ]]; then
+        complain "$src: the \"$key:\" line holds a control character"
+        return 1
+      fi
+      text[$key]="$l"
+      if [[ "$key" == needs ]]; then
+        for kind in $kinds; do
+          case " jump reverse life bonus left right double triple grey red " in
+            *" $kind "*) ;;
+            *)
+              complain "$src: needs: \"$kind\" is no kind of stone"
+              return 1
+              ;;
+          esac
+        done
+      fi
       comments=$((comments + ${#l} + 1))
     else
       lines+=("$l")
     fi
+  done
+  tail=""
+  for key in name hint needs; do
+    [[ -n "${text[$key]+set}" ]] && tail+="${text[$key]}"$'\n'
   done
   if ((${#lines[@]} != 22)); then
     complain "$src: ${#lines[@]} lines, a level has 22"
@@ -144,7 +179,7 @@ for src in "${sources[@]}"; do
   fi
   made[$name]=1
   targets+=("$out/$name.QLV")
-  contents+=("${cells//./ }")
+  contents+=("${cells//./ }$tail")
 done
 
 if ((whole_set)); then
@@ -165,7 +200,7 @@ for i in "${!targets[@]}"; do
   target="${targets[$i]}"
   temp="$(mktemp "$target.XXXXXX")"
   printf '%s' "${contents[$i]}" >"$temp"
-  if (($(wc -c <"$temp") != 704)); then
+  if (($(wc -c <"$temp") != $(printf '%s' "${contents[$i]}" | wc -c))) || (($(wc -c <"$temp") < 704)); then
     rm -f "$temp"
     echo "$0: $target: could not be written whole" >&2
     exit 1

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Solves every shipped level with quarlen-solve, stores each solution as
-# levels/LEVELn.keys and writes the table levels/README.md: name, stones,
-# keys of the solution and states searched for every level (the time each
-# took is printed).
+# Solves every shipped level with quarlen-solve, stores each shortest
+# solution as levels/LEVELn.keys, and writes levels/README.md (a table of
+# every level: name, idea, needs, grade and its parts, keys, states) and
+# levels/curve.svg (the grade of each level, the curve of the set).
 #
 #   tools/levels/solve-levels.sh BUILD_DIR
 #
-# Run it after tools/levels/make-levels.sh; a level the solver cannot solve
-# within its default limits stops it with status 1 (nothing is left half
-# written: each file is replaced whole).
+# Run it after tools/levels/make-levels.sh. A level whose shortest solution
+# cannot be proven within the limits gets the best solution found, marked
+# as not proven; a level without any solution stops the script with status
+# 1 (nothing is left half written: each file is replaced whole).
 set -euo pipefail
 export LC_ALL=C
 
@@ -31,34 +32,76 @@ trap 'rm -rf "$work"' EXIT
   echo "# The levels"
   echo
   echo "Made by \`tools/levels/solve-levels.sh\` from the sources in this folder and the solver's answers."
-  echo "Stones are the wear steps to clear (1 for a single, 2 for a double, 3 for a triple stone); keys are"
-  echo "the presses of the stored solution after Enter (at one key a second they must fit the 180 seconds,"
-  echo "so a longer solution is played faster); states are what \`quarlen-solve\` searched to find it, the"
-  echo "measure of how much of the level a player has to think through."
+  echo "Each source holds the level's name, hint and needs (the kinds of stone its idea depends on, which"
+  echo "\`quarlen-solve --check\` proves), a comment naming its idea, and the board."
   echo
-  echo "| level | name | size | stones | keys | states | hint |"
-  echo "|---:|---|---|---:|---:|---:|---|"
+  echo "The grade (0 to 100) is computed from the decisions a level asks for, not from its size: half of it"
+  echo "is the trap rate (the share of positions along the shortest solution where a move that does not fall"
+  echo "already loses the level), half the share of random walks after which the level can no longer be"
+  echo "cleared (1 − forgiveness). Keys are the presses after Enter of the stored solution, which is the"
+  echo "shortest the solver proves; solutions counts the key sequences within 110 % of it; states are what"
+  echo "the proof searched."
+  echo
+  echo "![The grade of every level](curve.svg)"
+  echo
+  echo "| level | name | idea | needs | grade | trap rate | forgiveness | solutions | stored keys | shortest keys | states |"
+  echo "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|"
 } >"$work/README.md"
+: >"$work/grades"
 
 for n in "${numbers[@]}"; do
   src="$root/levels/LEVEL$n.txt"
-  name="$(sed -n '1s/^# *//p' "$src")"
-  hint="$(sed -n '2s/^# *//p' "$src")"
-  board="$(grep -v '^#' "$src")"
-  stones=$(($(tr -cd 'G' <<<"$board" | wc -c) + 2 * $(tr -cd 'F' <<<"$board" | wc -c) + 3 * $(tr -cd 'D' <<<"$board" | wc -c)))
-  # The box around everything that is not a gap.
-  size="$(awk '{ for (i = 1; i <= length($0); i++) if (substr($0, i, 1) != ".") { if (!c0 || i < c0) c0 = i; if (i > c1) c1 = i; if (!r0) r0 = NR; r1 = NR } }
-               END { printf "%d × %d", c1 - c0 + 1, r1 - r0 + 1 }' <<<"$board")"
+  name="$(sed -n 's/^name: //p' "$src")"
+  hint="$(sed -n 's/^hint: //p' "$src")"
+  needs="$(sed -n 's/^needs:[ ]*//p' "$src")"
+  idea="$(sed -n 's/^# idea: //p' "$src")"
   status=0
-  "$solve" "$root/data/LEVEL$n.QLV" >"$work/keys" 2>"$work/err" || status=$?
+  "$solve" --shortest --max-states 8000000 --max-seconds 60 "$root/data/LEVEL$n.QLV" >"$work/keys" 2>"$work/err" || status=$?
+  proven=yes
+  if ((status == 3)); then
+    proven=no
+    status=0
+    "$solve" "$root/data/LEVEL$n.QLV" >"$work/keys" 2>"$work/err" || status=$?
+  fi
   if ((status != 0)); then
     echo "$0: level $n: $(cat "$work/keys" "$work/err")" >&2
     exit 1
   fi
   read -r keys states seconds < <(sed -n 's/.*solved, \([0-9]*\) keys, \([0-9]*\) states searched, \([0-9.]*\) s$/\1 \2 \3/p' "$work/err")
+  grade_line="$("$solve" --grade "$root/data/LEVEL$n.QLV")"
+  field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$grade_line"; }
+  grade="$(field grade)"
   { echo "# Level $n, \"$name\": $hint"; cat "$work/keys"; } >"$work/LEVEL$n.keys"
   mv -f "$work/LEVEL$n.keys" "$root/levels/LEVEL$n.keys"
-  echo "| $n | $name | $size | $stones | $keys | $states | $hint |" >>"$work/README.md"
-  echo "level $n: $keys keys, $states states, $seconds s"
+  shortest="$keys"
+  [[ "$proven" == yes ]] || shortest="≤ $keys"
+  echo "| $n | $name | $idea | ${needs:-—} | $grade | $(field trap_rate) | $(field forgiveness) | $(field solutions) | $keys | $shortest | $states |" >>"$work/README.md"
+  echo "$n $grade" >>"$work/grades"
+  echo "level $n: grade $grade, $keys keys (proven: $proven), $states states, $seconds s"
 done
+
+# The curve: one bar per level, its height the grade.
+count=${#numbers[@]}
+awk -v count="$count" '
+  BEGIN {
+    w = 16; h = 200; left = 40; top = 20
+    width = left + count * w + 20; height = top + h + 40
+    printf "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n", width, height, width, height
+    printf "<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", width, height
+    for (g = 0; g <= 100; g += 25) {
+      y = top + h - g * h / 100
+      printf "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#ccc\"/>\n", left, y, left + count * w, y
+      printf "<text x=\"%d\" y=\"%d\" font-family=\"sans-serif\" font-size=\"10\" text-anchor=\"end\">%d</text>\n", left - 4, y + 3, g
+    }
+  }
+  {
+    x = left + ($1 - 1) * w; bar = $2 * h / 100
+    printf "<rect x=\"%d\" y=\"%.1f\" width=\"%d\" height=\"%.1f\" fill=\"#3070b0\"><title>level %d: grade %d</title></rect>\n", x + 2, top + h - bar, w - 4, bar, $1, $2
+    if ($1 % 5 == 0 || $1 == 1) printf "<text x=\"%d\" y=\"%d\" font-family=\"sans-serif\" font-size=\"10\" text-anchor=\"middle\">%d</text>\n", x + w / 2, top + h + 14, $1
+  }
+  END {
+    printf "<text x=\"%d\" y=\"%d\" font-family=\"sans-serif\" font-size=\"11\" text-anchor=\"middle\">level</text>\n", left + count * w / 2, top + h + 32
+    print "</svg>"
+  }' "$work/grades" >"$work/curve.svg"
+mv -f "$work/curve.svg" "$root/levels/curve.svg"
 mv -f "$work/README.md" "$root/levels/README.md"
