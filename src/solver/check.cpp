@@ -118,8 +118,13 @@ std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortes
     if (static_cast<int>(r.keys.size()) > shortestKeys) return "";
     return "taking the " + kind + " stones costs no key: they lie on the shortest way";
   }
-  const char by = (kind == "double" || kind == "triple") ? 'G' : 'H';
-  const Puzzle relaxed = Replaced(puzzle, letter, by);
+  if (kind == "double" || kind == "triple") {
+    // Worn more than once, the stone lets the walk come back: with single
+    // stones in its place the level cannot be cleared.
+    const Outcome o = AnySolution(Replaced(puzzle, letter, 'G'), limits);
+    if (o == Outcome::NoSolution) return "";
+  }
+  const Puzzle relaxed = Replaced(puzzle, letter, 'H');
   const Result r = Shortest(relaxed, limits);
   if (r.outcome == Outcome::GaveUp) return "the solver gave up on the level without its " + kind + " stones";
   if (r.outcome == Outcome::Solved && static_cast<int>(r.keys.size()) < shortestKeys) return "";
@@ -141,7 +146,7 @@ std::vector<std::string> KindsNamedIn(const std::string& hint) {
       {"jump", "jump"},         {"leap", "jump"},        {"reverse", "reverse"}, {"heart", "life"},
       {"life stone", "life"},   {"question mark", "bonus"}, {"bonus", "bonus"}, {"double", "double"},
       {"magenta", "double"},    {"triple", "triple"},    {"grey", "grey"},       {"red", "red"},
-      {"one-way", "one-way"},   {"triangle", "one-way"}, {"arrow", "one-way"},
+      {"one-way", "one-way"},   {"triangle", "one-way"},
   };
   std::vector<std::string> kinds;
   for (const Word& w : words) {
