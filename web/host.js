@@ -1,6 +1,8 @@
 // The page's half of the browser backend: the canvas, the keyboard, the
 // game's working folder in the browser's storage, and the end page.
-// Bundled into quarlen.js ahead of the program (emcc --pre-js).
+// Bundled into quarlen.js ahead of the program (emcc --pre-js), before the
+// page's other parts (touch.js, gamepad.js), which send their input through
+// Module.quarlenPage.
 
 (function () {
   'use strict';
@@ -31,7 +33,13 @@
     Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   };
 
-  const keyQueue = [];
+  // What the page hands to the program (web_host.cpp, InputKind): a key, a
+  // button of the standard controller layout pressed or let go, a stick's
+  // position in thousandths, or a source whose buttons are all let go.
+  // Sources: 0 every controller, 1 the touch pad.
+  const kInput = { key: 0, button: 1, stick: 2, letGo: 3 };
+  const inputs = [];
+  let keysInProgram = 0;  // keys the program holds but has not taken yet
   let waker = null;       // ends the program's current wait
   let running = false;    // the program is running: keys are the game's
 
@@ -58,33 +66,63 @@
     }
   }
 
+  function Send(kind, a, b = 0, c = 0) {
+    if (!running) return;
+    inputs.push([kind, a, b, c]);
+    WakeUp();
+  }
+
   window.addEventListener('keydown', (event) => {
     if (!running) return;
+    // Characters typed into the page's letters field come as its input.
+    if (event.target && event.target.dataset && event.target.dataset.letters !== undefined &&
+        event.key.length === 1) return;
     const code = KeyCodeFor(event);
     if (code < 0) return;
     // No scrolling, no browser help, no going back: the key is the game's.
     event.preventDefault();
-    keyQueue.push(code);
-    WakeUp();
+    Send(kInput.key, code);
+  });
+
+  // A hidden page sleeps: its waits last at least a second (no key can come),
+  // and it wakes as soon as it is shown again.
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) WakeUp();
   });
 
   // ---- picture ----------------------------------------------------------
+  // The picture as large as its place on the page allows (the page's layout
+  // gives #screen the room left beside or below the touch controls). A whole
+  // factor of the device's pixels keeps every pixel square and equal; where
+  // the largest whole factor would leave more than a tenth of the room
+  // unused (a phone, a desktop less than twice 480 pixels high), the picture
+  // takes the largest size that fits, still drawn pixel by pixel.
   function FitCanvas() {
-    // Whole factors of the device's pixels, as large as the page allows.
     const ratio = window.devicePixelRatio || 1;
-    const bar = document.fullscreenElement ? 0 : $('bar').offsetHeight;
-    const w = window.innerWidth * ratio;
-    const h = (window.innerHeight - bar) * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(w / kWidth, h / kHeight)));
-    canvas.style.width = (kWidth * scale / ratio) + 'px';
-    canvas.style.height = (kHeight * scale / ratio) + 'px';
+    const room = screen.getBoundingClientRect();
+    const w = Math.floor(room.width * ratio);
+    const h = Math.floor(room.height * ratio);
+    if (w <= 0 || h <= 0) return;
+    const largest = Math.min(w / kWidth, h / kHeight);
+    const whole = Math.floor(largest);
+    const scale = whole >= 1 && whole >= 0.9 * largest ? whole : largest;
+    const width = Math.max(1, Math.min(w, Math.round(kWidth * scale)));
+    const height = Math.max(1, Math.min(h, Math.round(kHeight * scale)));
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
+    document.body.dataset.scale = String(Math.round(scale * 1000) / 1000);
   }
+  // Fits again whenever the room changes: a turned phone, a resized window,
+  // fullscreen, the system keyboard, the touch controls shown.
+  if (typeof ResizeObserver === 'function') new ResizeObserver(FitCanvas).observe(screen);
   window.addEventListener('resize', FitCanvas);
   document.addEventListener('fullscreenchange', FitCanvas);
   $('fullscreen').addEventListener('click', (event) => {
     event.currentTarget.blur();
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+    // On a touch screen the controls go fullscreen with the picture.
+    const whole = document.body.classList.contains('touch') ? document.documentElement : screen;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (whole.requestFullscreen) whole.requestFullscreen().catch(() => {});
   });
 
   function Notice(text) {
@@ -157,14 +195,73 @@
     }
   }
 
-  // Screenshots live in the browser's storage; the page offers each one.
+  // The picture of a TGA screenshot (8-bit colour-mapped, 24-bit map, as the
+  // game writes them), or null for anything else.
+  function TgaPicture(bytes) {
+    if (bytes.length < 18) return null;
+    const word = (at) => bytes[at] | (bytes[at + 1] << 8);
+    const idLength = bytes[0];
+    const mapFirst = word(3);
+    const mapLength = word(5);
+    const width = word(12);
+    const height = word(14);
+    if (bytes[1] !== 1 || bytes[2] !== 1 || bytes[7] !== 24 || bytes[16] !== 8 || width === 0 || height === 0) return null;
+    const map = 18 + idLength;
+    const pixels = map + 3 * mapLength;
+    if (bytes.length < pixels + width * height) return null;
+    const picture = new ImageData(width, height);
+    const topFirst = (bytes[17] & 0x20) !== 0;
+    for (let y = 0; y < height; y++) {
+      const row = pixels + (topFirst ? y : height - 1 - y) * width;
+      for (let x = 0; x < width; x++) {
+        const entry = bytes[row + x] - mapFirst;
+        const out = 4 * (y * width + x);
+        if (entry >= 0 && entry < mapLength) {
+          const c = map + 3 * entry;
+          picture.data[out] = bytes[c + 2];
+          picture.data[out + 1] = bytes[c + 1];
+          picture.data[out + 2] = bytes[c];
+        }
+        picture.data[out + 3] = 255;
+      }
+    }
+    return picture;
+  }
+
+  // A screenshot as the PNG file a browser can show: the very colours the
+  // game's TGA holds.
+  function PngOf(bytes) {
+    const picture = TgaPicture(bytes);
+    if (!picture) return Promise.resolve(null);
+    const paper = document.createElement('canvas');
+    paper.width = picture.width;
+    paper.height = picture.height;
+    paper.getContext('2d').putImageData(picture, 0, 0);
+    return new Promise((resolve) => paper.toBlob(resolve, 'image/png'));
+  }
+
+  function Download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const save = document.createElement('a');
+    save.href = url;
+    save.download = name;
+    document.body.appendChild(save);
+    save.click();
+    save.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // Screenshots live in the browser's storage as the game's TGA files; the
+  // page offers each one as a PNG download.
   const offered = new Set();
   function OfferDownload(name) {
     if (offered.has(name)) return;
     offered.add(name);
+    const png = name.replace(/\.TGA$/i, '.png');
     const link = document.createElement('a');
-    link.textContent = name;
+    link.textContent = png;
     link.href = '#';
+    link.dataset.screenshot = name;
     link.addEventListener('click', (event) => {
       event.preventDefault();
       let bytes;
@@ -174,14 +271,10 @@
         Notice(name + ' is no longer there.');
         return;
       }
-      const url = URL.createObjectURL(new Blob([bytes], { type: 'image/x-tga' }));
-      const save = document.createElement('a');
-      save.href = url;
-      save.download = name;
-      document.body.appendChild(save);
-      save.click();
-      save.remove();
-      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      PngOf(bytes).then((blob) => {
+        if (blob) Download(blob, png);
+        else Notice(name + ' is not a screenshot this page can show.');
+      });
     });
     $('shots').hidden = false;
     $('shots').appendChild(link);
@@ -243,13 +336,42 @@
     ask();
   }
 
+  // Files of the folder the browser's storage holds damaged (an entry without
+  // contents, say): they are left out, and the next write-back replaces them
+  // with the folder as the game has it.
+  const damaged = [];
+  function SkipDamagedEntries() {
+    const store = IDBFS.storeLocalEntry;
+    IDBFS.storeLocalEntry = function (path, entry, callback) {
+      return store.call(this, path, entry, (error) => {
+        if (error && InFolder(path) && path !== kFolder) {
+          // Nothing of it stays: an empty file left by the failed copy would
+          // hide a level of the page's own under the same name.
+          try {
+            if (FS.isFile(FS.stat(path).mode)) FS.unlink(path);
+          } catch (e) { /* never made */ }
+          damaged.push(PATH.basename(path));
+          dirty = true;
+          callback(null);
+          return;
+        }
+        callback(error);
+      });
+    };
+  }
+
   function LoadFolder() {
     FS.mkdir(kFolder);
     FS.mount(IDBFS, {}, kFolder);
+    SkipDamagedEntries();
     addRunDependency('quarlen-folder');
     WithPlayerLock(() => {
       FS.syncfs(true, (error) => {
-        Notice(error ? 'This browser keeps nothing for this page: highscores and levels last only until it is closed.' : '');
+        if (error) Notice('This browser keeps nothing for this page: highscores and levels last only until it is closed.');
+        else if (damaged.length > 0) Notice(damaged.join(', ') + (damaged.length === 1 ? ' was' : ' were') +
+          ' damaged in this browser\'s storage and has been replaced: the game starts ' +
+          (damaged.length === 1 ? 'it' : 'them') + ' anew.');
+        else Notice('');
         removeRunDependency('quarlen-folder');
       });
     });
@@ -263,22 +385,33 @@
     }
     FS.chdir(kFolder);
     WatchFileSystem();
+    // The damaged entries leave the browser's storage at once.
+    if (dirty) setTimeout(Sync, 0);
   }
 
   // ---- the program's calls ----------------------------------------------
   const printed = [];
   Module.quarlenHost = {
+    // Inputs and keys not yet taken by the game (for the browser test).
     queuedKeys() {
-      return keyQueue.length;
+      return inputs.length + keysInProgram;
     },
     waiting() {
       return waker !== null;
     },
-    takeKey() {
-      return keyQueue.length > 0 ? keyQueue.shift() : -1;
+    // The oldest input: its kind, its values into the program's memory at
+    // `values` (three 32-bit numbers); -1 when there is none.
+    takeInput(values) {
+      if (inputs.length === 0) return -1;
+      const [kind, a, b, c] = inputs.shift();
+      HEAP32[(values >> 2)] = a;
+      HEAP32[(values >> 2) + 1] = b;
+      HEAP32[(values >> 2) + 2] = c;
+      return kind;
     },
-    wait(ms, wakeUp) {
-      const timer = setTimeout(WakeUp, ms);
+    wait(ms, keysHeld, wakeUp) {
+      keysInProgram = keysHeld;
+      const timer = setTimeout(WakeUp, document.hidden ? Math.max(ms, 1000) : ms);
       waker = () => {
         clearTimeout(timer);
         wakeUp();
@@ -306,7 +439,7 @@
     },
     ended(status) {
       running = false;
-      keyQueue.length = 0;
+      inputs.length = 0;
       afterSync.push(() => {
         if (releaseLock) releaseLock();
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -320,6 +453,21 @@
       });
       Sync();
     },
+  };
+
+  // For the page's other parts: input for the program, and the notice line.
+  Module.quarlenPage = {
+    // A key by its name in kNamedKeys, or a character.
+    key(name) {
+      if (Object.prototype.hasOwnProperty.call(kNamedKeys, name)) Send(kInput.key, kNamedKeys[name]);
+      else if (name.length === 1 && name.charCodeAt(0) >= 32 && name.charCodeAt(0) <= 126) Send(kInput.key, name.charCodeAt(0));
+    },
+    button(source, index, pressed) { Send(kInput.button, source, index, pressed ? 1 : 0); },
+    stick(source, x, y) { Send(kInput.stick, source, Math.round(x * 1000), Math.round(y * 1000)); },
+    letGo(source) { Send(kInput.letGo, source); },
+    running() { return running; },
+    notice: Notice,
+    fit: FitCanvas,
   };
 
   if (location.protocol === 'file:') {

@@ -7,13 +7,17 @@ jobs=${QUARLEN_JOBS:-$(nproc)}
 QUARLEN_JOBS=$jobs scripts/build-web.sh build/web-test -DQUARLEN_WERROR=ON
 cmake -S . -B build/web-ref -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WINDOW=OFF -DQUARLEN_TESTS=OFF -DQUARLEN_WERROR=ON
 cmake --build build/web-ref -j"$jobs" --target quarlen-script
-# What a player downloads, compressed as a web server would send it.
+# What a player downloads to start the game: the page's .br and .gz copies,
+# as a server that sends them gives them.
 site=build/web-test/site
-total=0
+plain=0 br=0 gz=0
 for f in index.html quarlen.js quarlen.wasm quarlen.data; do
-  size=$(gzip -9 -c "$site/$f" | wc -c)
-  total=$((total + size))
-  echo "measured: $f $(wc -c <"$site/$f") bytes, $size with gzip -9"
+  for copy in "$f" "$f.br" "$f.gz"; do
+    [ -f "$site/$copy" ] || { echo "60-web: $site/$copy is missing" >&2; exit 1; }
+  done
+  p=$(wc -c <"$site/$f") b=$(wc -c <"$site/$f.br") g=$(wc -c <"$site/$f.gz")
+  plain=$((plain + p)) br=$((br + b)) gz=$((gz + g))
+  echo "measured: $f $p bytes, $b with brotli, $g with gzip"
 done
-echo "measured: the page's files, $total bytes with gzip -9"
+echo "measured: the page's files, $plain bytes, $br with brotli, $gz with gzip"
 timeout 900 node tests/web/browser_test.mjs "$site" build/web-ref/quarlen-script .

@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
+#include "platform/standard_gamepad.h"
 #include "platform/video.h"
 
 // The page's half of the host (web/host.js). quarlen_wait is the one call that
 // gives control back to the browser: the program's stack is put aside until
-// the wait ends.
-EM_JS(int, quarlen_take_key, (), { return Module.quarlenHost.takeKey(); });
-EM_JS(void, quarlen_wait, (int ms), {
-  Asyncify.handleSleep(function(wakeUp) { Module.quarlenHost.wait(ms, wakeUp); });
+// the wait ends. quarlen_take_input hands over the oldest input the page
+// queued: its kind (below), with up to three values.
+EM_JS(int, quarlen_take_input, (int* values), { return Module.quarlenHost.takeInput(values); });
+EM_JS(void, quarlen_wait, (int ms, int keysHeld), {
+  Asyncify.handleSleep(function(wakeUp) { Module.quarlenHost.wait(ms, keysHeld, wakeUp); });
 });
 EM_JS(void, quarlen_present, (const uint8_t* rgba), { Module.quarlenHost.present(rgba); });
 EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(shown !== 0); });
@@ -32,6 +35,23 @@ constexpr int kPollWaitMs = 40;
 // do until one comes: the wait is long, and a key still ends it at once.
 constexpr int kIdleWaitMs = 1000;
 constexpr size_t kRgbaBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
+
+// The kinds of input from the page (web/host.js, `kInput`).
+enum InputKind {
+  kNoInput = -1,
+  kKeyInput = 0,     // a key: bit 8 set for NUL + the scan-code character
+  kButtonInput = 1,  // source, button of the standard layout, pressed (0 or 1)
+  kStickInput = 2,   // source, x and y in thousandths of the axes' range
+  kLetGoInput = 3,   // source: its buttons and stick are no longer held
+};
+
+int64_t SteadyMs() { return static_cast<int64_t>(emscripten_get_now()); }
+
+KeyCode KeyOfCode(int code) {
+  const char c = static_cast<char>(code & 0xFF);
+  if ((code & 0x100) != 0) return KeyCode{'\0', c};
+  return KeyCode(1, c);
+}
 }  // namespace
 
 WebHost::WebHost() : rgba_(kRgbaBytes) {}
@@ -52,19 +72,44 @@ void WebHost::CloseDisplay() {
 void WebHost::PrintLine(const std::string& line) { quarlen_print_line(line.c_str()); }
 
 bool WebHost::PollKey(KeyCode& key) {
-  const int code = quarlen_take_key();
-  if (code < 0) {
+  TakeInput();
+  if (keys_.empty()) {
     PresentIfChanged();
-    Wait(clockWatched_ ? kPollWaitMs : kIdleWaitMs);
+    int64_t wait = clockWatched_ ? kPollWaitMs : kIdleWaitMs;
+    for (const GamepadKeys& pad : pads_) {
+      if (const auto repeat = pad.NextRepeat()) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
+    }
+    Wait(static_cast<int>(wait));
     clockWatched_ = false;
     return false;
   }
-  const char c = static_cast<char>(code & 0xFF);
-  if ((code & 0x100) != 0)
-    key = KeyCode{'\0', c};
-  else
-    key = KeyCode(1, c);
+  key = std::move(keys_.front());
+  keys_.pop_front();
   return true;
+}
+
+void WebHost::TakeInput() {
+  const auto add = [this](const std::vector<KeyCode>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); };
+  int values[3];
+  for (;;) {
+    values[0] = values[1] = values[2] = 0;
+    const int kind = quarlen_take_input(values);
+    if (kind == kNoInput) break;
+    if (kind == kKeyInput) {
+      if (values[0] >= 0 && values[0] <= 0x1FF) keys_.push_back(KeyOfCode(values[0]));
+      continue;
+    }
+    if (values[0] < 0 || values[0] >= kPadSources) continue;
+    GamepadKeys& pad = pads_[values[0]];
+    if (kind == kButtonInput) {
+      add(pad.Button(StandardPadButton(values[1]), values[2] != 0, SteadyMs()));
+    } else if (kind == kStickInput) {
+      add(pad.Stick(StandardStickValue(values[1] / 1000.0), StandardStickValue(values[2] / 1000.0), SteadyMs()));
+    } else if (kind == kLetGoInput) {
+      pad.Release();
+    }
+  }
+  for (GamepadKeys& pad : pads_) add(pad.Repeats(SteadyMs()));
 }
 
 double WebHost::RawClock() {
@@ -94,7 +139,7 @@ DateTime WebHost::Now() {
 }
 
 void WebHost::Wait(int milliseconds) {
-  quarlen_wait(milliseconds);
+  quarlen_wait(milliseconds, static_cast<int>(keys_.size()));
   waitedSinceClock_ = true;
 }
 

@@ -1,12 +1,15 @@
 // The browser backend: display memory shown on the page's canvas, keys from
 // the page, the local clock. The page's script (web/host.js) provides the
 // other side; waiting gives control back to the browser, so the game's
-// polling loops never block the page.
+// polling loops never block the page. Controllers and the page's touch pad
+// come in as buttons and sticks and become keys here, as in the window.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "platform/gamepad_keys.h"
 #include "platform/host.h"
 
 class WebHost : public Host {
@@ -25,6 +28,14 @@ class WebHost : public Host {
   void PresentIfChanged();
   // Gives control to the browser for up to `milliseconds`; a key ends it early.
   void Wait(int milliseconds);
+  // Takes what the page has queued (keys, buttons, sticks) and the repeats
+  // of held directions that are due, in order, into keys_.
+  void TakeInput();
+
+  // The page's two sources of buttons: every controller, and the touch pad.
+  static constexpr int kPadSources = 2;
+  GamepadKeys pads_[kPadSources];
+  std::deque<KeyCode> keys_;
 
   bool displayOpen_ = false;
   uint64_t shownGeneration_ = 0;

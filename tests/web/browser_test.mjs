@@ -1,7 +1,9 @@
 // The browser build in a real browser (headless Chromium over its DevTools
 // protocol): the page must show exactly what quarlen-script dumps, play a
 // stored level solution, keep a highscore across a reload, let only one tab
-// play at a time, and end with its end page.
+// play at a time, and end with its end page; it must fit desktops and phones,
+// play by taps and by a controller, start offline after a first visit, take
+// a new build, and show no errors in its console.
 //
 //   node tests/web/browser_test.mjs SITE_DIR QUARLEN_SCRIPT SOURCE_DIR
 //
@@ -65,9 +67,9 @@ function Dumps(name, script, names, extra = {}) {
 
 const solution = readFileSync(join(source, 'levels', 'LEVEL1.keys'), 'utf8');
 const solutionKeys = solution.split('\n').filter((l) => /^key /.test(l)).flatMap((l) => l.split(/\s+/).slice(1));
-const [menu, information, menuAgain] = Dumps('menu',
-  'dump menu.tga\nkey Down\nkey Down\nkey Enter\ndump info.tga\nkey Space\ndump back.tga\n',
-  ['menu.tga', 'info.tga', 'back.tga']);
+const [menu, menuDown2, information, menuAgain] = Dumps('menu',
+  'dump menu.tga\nkey Down\nkey Down\ndump down2.tga\nkey Enter\ndump info.tga\nkey Space\ndump back.tga\n',
+  ['menu.tga', 'down2.tga', 'info.tga', 'back.tga']);
 const [nextLevel] = Dumps('level', solution + '\ndump next.tga\n', ['next.tga']);
 // The editor: the file list, then LEVEL1.QLV saved again as MINE.QLV, which the
 // list then shows too.
@@ -141,6 +143,32 @@ async function Shows(page, expected, what, rows = kHeight, ignore = null) {
 
 const Running = 'document.body.dataset.state === "running" && Number(document.body.dataset.frames) > 0';
 
+// The page's storage: an entry put as `entry` (a JavaScript expression) for
+// `path`, and an expression for the promise of the entry at `path`.
+async function PutEntry(page, path, entry) {
+  await page.Evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/quarlen');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const put = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+        .put(${entry}, ${JSON.stringify(path)});
+      put.onsuccess = () => resolve(true);
+      put.onerror = () => reject(put.error);
+    };
+  })`);
+}
+function EntryOf(path) {
+  return `new Promise((resolve, reject) => {
+    const open = indexedDB.open('/quarlen');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(${JSON.stringify(path)});
+      get.onsuccess = () => resolve(get.result);
+      get.onerror = () => reject(get.error);
+    };
+  })`;
+}
+
 // CPU seconds used so far by the browser and all its processes (Linux).
 function BrowserCpuSeconds(pid) {
   try {
@@ -159,6 +187,253 @@ function BrowserCpuSeconds(pid) {
   } catch {
     return NaN;
   }
+}
+
+// ---- screens of every size ----------------------------------------------------
+// Where the picture and every control are, on the page as shown.
+async function Layout(page) {
+  return JSON.parse(await page.Evaluate(`JSON.stringify((() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    const line = document.getElementById('keyboard-line');
+    return {
+      viewport: { width: innerWidth, height: innerHeight },
+      canvas: box(document.getElementById('canvas')),
+      controls: [...document.querySelectorAll('.controls button, .controls label, #bar button')].filter(shown)
+        .map((e) => ({ name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e) })),
+      keyboardLines: shown(line) ? Math.round(line.getBoundingClientRect().height / parseFloat(getComputedStyle(line).lineHeight)) : 0,
+      scale: document.body.dataset.scale,
+    };
+  })())`));
+}
+
+function Inside(box, viewport) {
+  return box.left >= -0.5 && box.top >= -0.5 && box.right <= viewport.width + 0.5 && box.bottom <= viewport.height + 0.5;
+}
+function Overlap(a, b) {
+  return a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+}
+
+// Every control inside the page, none over the picture.
+function CheckPlaced(layout, what) {
+  const out = layout.controls.filter((c) => !Inside(c, layout.viewport)).map((c) => c.name);
+  const over = layout.controls.filter((c) => Overlap(c, layout.canvas)).map((c) => c.name);
+  Check(Inside(layout.canvas, layout.viewport) && out.length === 0 && over.length === 0,
+    `${what}: the picture and the controls inside the page, apart`,
+    `picture ${JSON.stringify(layout.canvas)} in ${JSON.stringify(layout.viewport)}; outside: ${out}; over the picture: ${over}`);
+}
+
+const kTouchNames = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Space', 'F10'];
+
+async function Screens(browser, url) {
+  const page = await browser.NewPage();
+  const desktops = [{ width: 1366, height: 650 }, { width: 1920, height: 950 }, { width: 1400, height: 1100, whole: '2' }];
+  for (const d of desktops) {
+    await page.Device(d);
+    await page.Navigate(url);
+    await page.WaitFor(`${Running} && document.body.dataset.scale !== undefined`, `the menu at ${d.width} x ${d.height}`);
+    const layout = await Layout(page);
+    const what = `${d.width} x ${d.height}`;
+    CheckPlaced(layout, what);
+    if (d.whole) {
+      Check(layout.scale === d.whole, `${what}: the picture takes the whole factor that fits`,
+        `${layout.canvas.width} x ${layout.canvas.height}, scale ${layout.scale}`);
+    } else {
+      Check(layout.canvas.height >= 0.9 * layout.viewport.height, `${what}: the picture takes at least 90 % of the height`,
+        `${layout.canvas.width} x ${layout.canvas.height}, scale ${layout.scale}`);
+    }
+    Check(layout.controls.every((c) => c.name === 'Fullscreen') && layout.keyboardLines === 1,
+      `${what}: no touch controls, one line on the keys`, JSON.stringify(layout.controls.map((c) => c.name)) +
+      ` keyboard line ${layout.keyboardLines} lines`);
+  }
+  const phones = [{ width: 360, height: 740, ratio: 1 }, { width: 390, height: 844, ratio: 3 },
+    { width: 412, height: 915, ratio: 2.625 }];
+  for (const p of phones) {
+    for (const turned of [false, true]) {
+      const d = { width: turned ? p.height : p.width, height: turned ? p.width : p.height, ratio: p.ratio, touch: true };
+      await page.Device(d);
+      await page.Navigate(url);
+      await page.WaitFor(`${Running} && document.body.classList.contains('touch')`, `the menu at ${d.width} x ${d.height}`);
+      await page.WaitFor(`(() => { const c = document.getElementById('canvas').getBoundingClientRect();
+        return c.width > 0 && c.height > 0; })()`, 'the picture to be fitted');
+      const layout = await Layout(page);
+      const what = `phone ${d.width} x ${d.height} at ${d.ratio}`;
+      CheckPlaced(layout, what);
+      const names = layout.controls.map((c) => c.name);
+      Check(kTouchNames.every((n) => names.includes(n)) && layout.keyboardLines === 0,
+        `${what}: the touch controls are there, the keyboard line is not`, JSON.stringify(names));
+      if (!turned) {
+        Check(Math.abs(layout.canvas.width - layout.viewport.width) <= 1, `${what}: the picture takes the whole width`,
+          `${layout.canvas.width} of ${layout.viewport.width}`);
+      }
+    }
+  }
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
+// ---- touch ------------------------------------------------------------------
+const kTapOf = {
+  Up: '#pad .up', Down: '#pad .down', Left: '#pad .left', Right: '#pad .right',
+  Enter: '#keys [aria-label="Enter"]', Esc: '#keys [aria-label="Esc"]', Space: '#keys [aria-label="Space"]',
+  F10: '#keys [aria-label="F10"]',
+};
+
+async function Taps(page, ...names) {
+  for (const n of names) {
+    await page.Tap(kTapOf[n]);
+    await Settle(page);
+  }
+}
+
+async function Touch(browser, url) {
+  const page = await browser.NewPage();
+  await page.Device({ width: 390, height: 844, ratio: 3, touch: true });
+  await page.Navigate(url);
+  await page.WaitFor(`${Running} && document.body.classList.contains('touch')`, 'the menu on a phone');
+  await Taps(page, 'Down', 'Down');
+  await Shows(page, menuDown2, 'taps on the pad move the menu selection');
+  await Taps(page, 'Enter');
+  await Shows(page, information, 'a tap on Enter chooses');
+  await Taps(page, 'Space', 'Up', 'Up');
+  for (const k of solutionKeys) await Taps(page, k);
+  await Shows(page, nextLevel, 'level 1 played by taps leads to level 2', kBoardRows);
+  // The name comes from the system keyboard through the letters field; its
+  // Backspace is the field's mark deleted.
+  await Taps(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter');
+  await page.Evaluate(`document.getElementById('letters').focus()`);
+  await page.Send('Input.insertText', { text: 'TOUCHX' });
+  await page.Evaluate(`document.execCommand('delete')`);
+  await Settle(page);
+  await Taps(page, 'Enter', 'Enter');
+  const table = await page.Evaluate(`${EntryOf('/quarlen/QUARLEN.HIG')}.then((e) => e ? String.fromCharCode.apply(null, e.contents) : '')`);
+  Check(/TOUCH(?!X)/.test(table), 'a name typed on the system keyboard goes into the table', JSON.stringify(table.slice(0, 40)));
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
+// ---- controllers ---------------------------------------------------------------
+// A controller of the standard layout, as the page reads it: each reading
+// takes the next state queued by the test (the last one stays).
+const kVirtualPad = `(() => {
+  const states = [];
+  let now = { buttons: new Array(17).fill(0), axes: [0, 0, 0, 0] };
+  window.quarlenTestPad = (buttons, axes = [0, 0]) => {
+    const b = new Array(17).fill(0);
+    for (const i of buttons) b[i] = 1;
+    states.push({ buttons: b, axes: [...axes, 0, 0] });
+  };
+  window.quarlenTestPadQueued = () => states.length;
+  navigator.getGamepads = () => {
+    if (states.length > 0) now = states.shift();
+    return [{ id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+      buttons: now.buttons.map((v) => ({ pressed: v === 1, touched: v === 1, value: v })), axes: now.axes }];
+  };
+  window.quarlenTestFrames = 0;
+  const frame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => frame((t) => { window.quarlenTestFrames++; f(t); });
+})()`;
+
+async function Pad(page, buttons, axes = [0, 0]) {
+  await page.Evaluate(`quarlenTestPad(${JSON.stringify(buttons)}, ${JSON.stringify(axes)}); quarlenTestPad([])`);
+  await page.WaitFor('quarlenTestPadQueued() === 0', 'the page to read the controller');
+  await Settle(page);
+}
+
+async function Gamepad(browser, url) {
+  const page = await browser.NewPage();
+  await page.Send('Page.addScriptToEvaluateOnNewDocument', { source: kVirtualPad });
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu for the controller');
+  await page.Evaluate(`window.dispatchEvent(new Event('gamepadconnected'))`);
+  await Pad(page, [13]);            // the D-pad's Down
+  await Pad(page, [], [0, 0.9]);    // the stick leant down, and back
+  await Shows(page, menuDown2, 'the D-pad and the stick move the menu selection');
+  await Pad(page, [0]);             // A is Enter
+  await Shows(page, information, 'A on the controller chooses');
+  await Pad(page, [2]);             // X is Space
+  await Shows(page, menuAgain, 'X on the controller is a key');
+
+  // Hidden during a game, the page draws no animation frames, and the
+  // program, which watches the clock, waits a second at a time.
+  await Pad(page, [12]);
+  await Pad(page, [12]);
+  await Pad(page, [9]);             // Start is Enter: Start Game
+  const other = await browser.NewPage();
+  await browser.Send('Target.activateTarget', { targetId: other.targetId });
+  await page.WaitFor('document.hidden', 'the page to be hidden');
+  await page.Evaluate(`(() => {
+    window.quarlenTestWaits = 0;
+    const wait = Module.quarlenHost.wait;
+    Module.quarlenHost.wait = function () { window.quarlenTestWaits++; return wait.apply(this, arguments); };
+  })()`);
+  const frames0 = await page.Evaluate('quarlenTestFrames');
+  await Sleep(3000);
+  const [frames1, waits] = JSON.parse(await page.Evaluate('JSON.stringify([quarlenTestFrames, quarlenTestWaits])'));
+  Check(frames1 === frames0 && waits <= 4, 'a hidden page draws no frames and wakes at most once a second',
+    `${frames1 - frames0} frames, ${waits} waits in 3 s`);
+  await browser.Send('Target.closeTarget', { targetId: other.targetId });
+  await browser.Send('Target.activateTarget', { targetId: page.targetId });
+  await page.WaitFor('!document.hidden', 'the page to be shown again');
+  await Pad(page, [1]);             // B is Esc: out of the game
+  await Shows(page, menu, 'shown again, the controller plays on');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
+// ---- offline and a new build ----------------------------------------------------
+async function Offline(browser) {
+  const copy = join(work, 'site');
+  execFileSync('cp', ['-r', site, copy]);
+  const server = await Serve(copy);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const page = await browser.NewPage();
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu on a first visit');
+  const first = await page.Evaluate('Number(document.body.dataset.firstFrameMs)');
+  await page.WaitFor('navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)',
+    'the service worker to take over');
+  Check(true, 'the service worker is registered and controls the page');
+  const manifest = await page.Send('Page.getAppManifest');
+  const parsed = JSON.parse(manifest.data || '{}');
+  Check(manifest.errors.length === 0 && parsed.name === 'Quarlen' && parsed.display === 'standalone' &&
+    parsed.icons.some((i) => i.sizes === '192x192') && parsed.icons.some((i) => i.sizes === '512x512'),
+  'the manifest is read without errors, with its name, display and icons', JSON.stringify(manifest.errors));
+  Check(server.served.identity === 0 || server.served.gzip + server.served.br > 0,
+    'the page\'s files come compressed from their .br or .gz copies', JSON.stringify(server.served));
+
+  // A new build on the server: the worker takes it, the next visit plays it.
+  const index = readFileSync(join(copy, 'index.html'), 'utf8').replace('<title>Quarlen</title>', '<title>Quarlen, new build</title>');
+  writeFileSync(join(copy, 'index.html'), index);
+  for (const ext of ['.br', '.gz']) rmSync(join(copy, 'index.html' + ext));
+  writeFileSync(join(copy, 'sw.js'), readFileSync(join(copy, 'sw.js'), 'utf8').replace(/const kVersion = '[^']*'/, "const kVersion = 'new build'"));
+  for (const ext of ['.br', '.gz']) rmSync(join(copy, 'sw.js' + ext));
+  await page.Reload();
+  await page.WaitFor(`document.getElementById('notice').textContent.includes('new version')`, 'the new build\'s worker');
+  await page.Reload();
+  await page.WaitFor(`${Running} && document.title === 'Quarlen, new build'`, 'the new build');
+  Check(true, 'a new build served takes over by itself');
+
+  // No network at all: the page still starts and reaches the menu.
+  await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+  await page.Reload();
+  await page.WaitFor(Running, 'the menu without a network');
+  const offline = await page.Evaluate('Number(document.body.dataset.firstFrameMs)');
+  await Shows(page, menu, 'without a network the page shows the menu');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return { errors: page.errors, first, offline };
+}
+
+// A server of its own for each part of the test: another port is another
+// origin, with storage and a lock of its own.
+const servers = [];
+async function FreshServer() {
+  const server = await Serve(site);
+  servers.push(server);
+  return `http://127.0.0.1:${server.address().port}/`;
 }
 
 async function Main() {
@@ -223,8 +498,49 @@ async function Main() {
 
     // F10 keeps a screenshot in the folder and offers it for download.
     await Keys(page, 'F10');
-    await page.WaitFor('/00000001\\.TGA/.test(document.getElementById("shots").textContent)', 'the screenshot\'s link');
+    await page.WaitFor(`document.querySelector('#shots a[data-screenshot="00000001.TGA"]') !== null`, 'the screenshot\'s link');
     Check(true, 'F10 offers the screenshot as a download');
+    // The download is a PNG of the very picture the game's TGA holds.
+    const shot = JSON.parse(await page.Evaluate(`new Promise((resolve) => {
+      const create = URL.createObjectURL;
+      const click = HTMLAnchorElement.prototype.click;
+      let name = '';
+      HTMLAnchorElement.prototype.click = function () {
+        if (!this.download) return click.call(this);
+        name = this.download;
+        HTMLAnchorElement.prototype.click = click;
+      };
+      URL.createObjectURL = (blob) => {
+        URL.createObjectURL = create;
+        createImageBitmap(blob).then((bitmap) => {
+          const paper = document.createElement('canvas');
+          paper.width = bitmap.width;
+          paper.height = bitmap.height;
+          const g = paper.getContext('2d');
+          g.drawImage(bitmap, 0, 0);
+          const data = g.getImageData(0, 0, paper.width, paper.height).data;
+          const text = (bytes) => {
+            let s = '';
+            for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+            return btoa(s);
+          };
+          resolve(JSON.stringify({ type: blob.type, name, width: paper.width, height: paper.height,
+            png: text(data), tga: text(FS.readFile('/quarlen/00000001.TGA')) }));
+        });
+        return create.call(URL, blob);
+      };
+      document.querySelector('#shots a[data-screenshot="00000001.TGA"]').click();
+    })`));
+    const tga = Buffer.from(shot.tga, 'base64');
+    const fromTga = Buffer.alloc(kWidth * kHeight * 4);
+    for (let i = 0; i < kWidth * kHeight; i++) {
+      const c = 18 + 3 * tga[18 + 768 + i];
+      fromTga.set([tga[c + 2], tga[c + 1], tga[c], 255], 4 * i);
+    }
+    Check(shot.type === 'image/png' && shot.name === '00000001.png' && shot.width === kWidth && shot.height === kHeight &&
+      Difference(Buffer.from(shot.png, 'base64'), fromTga) === '',
+    'the screenshot downloads as 00000001.png with the TGA\'s pixels',
+    `${shot.type} ${shot.name} ${shot.width} x ${shot.height} ${Difference(Buffer.from(shot.png, 'base64'), fromTga)}`);
 
     // Three falls end the game; the result goes into the table.
     await Keys(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter', ...'WEBTEST', 'Enter');
@@ -261,7 +577,7 @@ async function Main() {
     await Keys(page, ...editorKeys);
     await page.Reload();
     await page.WaitFor(Running, 'the menu after the second reload');
-    Check(await page.Evaluate('/00000001\\.TGA/.test(document.getElementById("shots").textContent)'),
+    Check(await page.Evaluate(`document.querySelector('#shots a[data-screenshot="00000001.TGA"]') !== null`),
       'after a reload the screenshot is still offered');
     await Keys(page, 'Down', 'Enter');
     await Shows(page, chooserWithMine, 'after a reload the level saved in the editor is in its list');
@@ -286,17 +602,18 @@ async function Main() {
     // an exception through the waits put aside: the end page comes with the
     // program's message.
     await browser.Send('Target.closeTarget', { targetId: second.targetId });
-    await page.Evaluate(`new Promise((resolve, reject) => {
-      const open = indexedDB.open('/quarlen');
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const entry = { timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(100).fill(46) };
-        const put = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
-          .put(entry, '/quarlen/LEVEL1.QLV');
-        put.onsuccess = () => resolve(true);
-        put.onerror = () => reject(put.error);
-      };
-    })`);
+
+    // A stored highscore table with no contents: the page names the one file
+    // it replaces, plays on, and the damaged entry leaves the storage.
+    await PutEntry(page, '/quarlen/QUARLEN.HIG', '{ timestamp: new Date(), mode: 0o100644 }');
+    await page.Reload();
+    await page.WaitFor(Running, 'the menu with a damaged highscore table');
+    const notice = await page.Evaluate("document.getElementById('notice').textContent");
+    Check(/^QUARLEN\.HIG .*damaged.*replaced/.test(notice), 'a damaged stored file is named, not the whole storage', notice);
+    await page.WaitFor(`${EntryOf('/quarlen/QUARLEN.HIG')}.then((entry) => entry === undefined)`, 'the damaged entry to go');
+    Check(true, 'the damaged entry leaves the browser\'s storage');
+    await Shows(page, menu, 'with a damaged entry the game starts as ever');
+    await PutEntry(page, '/quarlen/LEVEL1.QLV', '{ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(100).fill(46) }');
     await page.Reload();
     await page.WaitFor(Running, 'the menu with a short first level');
     await Keys(page, 'Down', 'Down', 'Down', 'Down', 'Down');  // round to Start Game
@@ -305,13 +622,23 @@ async function Main() {
     const ended = await page.Evaluate("document.getElementById('ended-lines').textContent");
     Check(/LEVEL1\.QLV/.test(ended), 'a short level file ends the program with its message on the end page', ended);
 
+    const errors = [...page.errors, ...second.errors];
+    errors.push(...await Screens(browser, await FreshServer()));
+    errors.push(...await Touch(browser, await FreshServer()));
+    errors.push(...await Gamepad(browser, await FreshServer()));
+    const offline = await Offline(browser);
+    errors.push(...offline.errors);
+    Check(errors.length === 0, 'no errors in the pages\' consoles', errors.join('\n  '));
+
     console.log(`measured: page load to menu ${toMenu.toFixed(0)} ms`);
+    console.log(`measured: page load to menu, first visit of a fresh origin ${offline.first.toFixed(0)} ms, offline ${offline.offline.toFixed(0)} ms`);
     console.log(`measured: idle in the menu, main thread busy ${(100 * busy).toFixed(2)} % (script ${(100 * script).toFixed(2)} %) over 10 s`);
     console.log(`measured: idle in the menu, the browser's processes together ${(10 * (cpu1 - cpu0)).toFixed(2)} % of one core over 10 s`);
   } catch (e) {
     Check(false, 'the browser session', e.stack || String(e));
   } finally {
     server.close();
+    for (const s of servers) s.close();
     await browser.Close();
   }
 }

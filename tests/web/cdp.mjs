@@ -4,29 +4,46 @@
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { createServer, request as httpRequest } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
 
-// Serves the files of `root` (nothing outside it) on 127.0.0.1.
+// Serves the files of `root` (nothing outside it) on 127.0.0.1, as a server
+// set up as the README says would: the .br or .gz file beside one, when the
+// browser takes that encoding. `served` counts the answers by encoding.
 export function Serve(root) {
+  const served = { br: 0, gzip: 0, identity: 0 };
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(root, path === '/' ? 'index.html' : path);
     try {
       if (!file.startsWith(root) || !statSync(file).isFile()) throw new Error('not found');
-      response.writeHead(200, { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream' });
-      response.end(readFileSync(file));
+      const accepted = String(request.headers['accept-encoding'] || '');
+      const headers = { 'Content-Type': kTypes[extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding' };
+      let body = file;
+      let encoding = 'identity';
+      for (const [name, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (encoding === 'identity' && new RegExp(`\\b${name}\\b`).test(accepted) && existsSync(file + ext)) {
+          body = file + ext;
+          encoding = name;
+          headers['Content-Encoding'] = name;
+        }
+      }
+      served[encoding]++;
+      response.writeHead(200, headers);
+      response.end(readFileSync(body));
     } catch {
       response.writeHead(404);
       response.end();
     }
   });
+  server.served = served;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -160,6 +177,7 @@ export class Browser {
     const page = new Page(this, sessionId, targetId);
     await page.Send('Runtime.enable');
     await page.Send('Page.enable');
+    await page.Send('Log.enable');
     await page.Send('Performance.enable');
     return page;
   }
@@ -184,12 +202,23 @@ export class Page {
     this.sessionId = sessionId;
     this.targetId = targetId;
     this.console = [];
+    // Errors the page's console shows: console.error, exceptions, failed
+    // requests and the browser's own complaints.
+    this.errors = [];
     browser.listeners.push((m) => {
       if (m.sessionId !== sessionId) return;
-      if (m.method === 'Runtime.consoleAPICalled')
-        this.console.push(m.params.args.map((a) => a.value ?? a.description).join(' '));
-      if (m.method === 'Runtime.exceptionThrown')
-        this.console.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception?.description));
+      if (m.method === 'Runtime.consoleAPICalled') {
+        const text = m.params.args.map((a) => a.value ?? a.description).join(' ');
+        this.console.push(text);
+        if (m.params.type === 'error' || m.params.type === 'assert') this.errors.push(text);
+      }
+      if (m.method === 'Runtime.exceptionThrown') {
+        const text = 'exception: ' + JSON.stringify(m.params.exceptionDetails.exception?.description ?? m.params.exceptionDetails.text);
+        this.console.push(text);
+        this.errors.push(text);
+      }
+      if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error')
+        this.errors.push(`${m.params.entry.source}: ${m.params.entry.text} ${m.params.entry.url || ''}`);
     });
   }
 
@@ -220,6 +249,28 @@ export class Page {
         throw new Error(`timed out waiting for ${what}\npage console:\n${this.console.join('\n')}`);
       await Sleep(50);
     }
+  }
+
+  // The page as a device of that size shows it: `touch` for a touch screen
+  // (a phone's finger instead of a mouse).
+  async Device({ width, height, ratio = 1, touch = false }) {
+    await this.Send('Emulation.setDeviceMetricsOverride',
+      { width, height, deviceScaleFactor: ratio, mobile: touch, screenWidth: width, screenHeight: height });
+    await this.Send('Emulation.setTouchEmulationEnabled', touch ? { enabled: true, maxTouchPoints: 5 } : { enabled: false });
+  }
+
+  // A finger put down on the middle of the element `selector` and lifted:
+  // both sent at once, as a quick tap is.
+  async Tap(selector) {
+    const at = await this.Evaluate(`(() => {
+      const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return JSON.stringify({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
+    })()`);
+    const { x, y } = JSON.parse(at);
+    await Promise.all([
+      this.Send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }),
+      this.Send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+    ]);
   }
 
   // One key press, as the keyboard sends it.
