@@ -1,13 +1,11 @@
 // quarlen: the game in a window.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
-#include "platform/script_host.h"
+#include "platform/key_script.h"
 #include "platform/sdl_host.h"
 #include "platform/window_settings.h"
 
@@ -45,26 +43,12 @@ int main(int argc, char** argv) {
   start.scale = options->scale;
   start.settingsFile = DefaultSettingsFile();
   if (options->replay) {
-    // A folder, a pipe or a device is no script (and is never opened, so a pipe cannot stall the start).
-    std::error_code ec;
-    if (std::filesystem::status(*options->replay, ec).type() != std::filesystem::file_type::regular) {
-      std::cerr << "quarlen: --replay " << *options->replay << ": cannot read the script: "
-                << (ec ? ec.message() : std::string("not a regular file")) << '\n';
-      return 2;
-    }
-    std::ifstream in(*options->replay, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-      std::cerr << "quarlen: --replay " << *options->replay << ": cannot read the script\n";
-      return 2;
-    }
-    const auto script = ScriptHost::Parse(text.str(), error);
+    auto script = ReadKeyScript(*options->replay, error);
     if (!script) {
       std::cerr << "quarlen: --replay " << *options->replay << ": " << error << '\n';
       return 2;
     }
-    start.replay = script->commands();
+    start.replay = std::move(*script);
   }
   if (options->record) {
     // Named from where the game was started, whatever folder it uses for its files.

@@ -360,7 +360,8 @@ sleep 1
 shoot "$work/recorded.ppm"
 end_game record
 grep -q "^seed " "$work/play.txt" || fail "the recording holds no seed"
-script=$(cat "$work/play.txt"; printf 'dump screen.tga\n')
+# The screen at the recorded close: a dump where the record ends.
+script=$(sed '/^close$/d' "$work/play.txt"; printf 'dump screen.tga\n')
 reference replayed "$script" "$work/level.qlv"
 MASK_FROM_Y=460 MASK_FROM_X=560 "$python" "$work/compare.py" "$work/recorded.ppm" "$work/replayed.tga" ||
   { cat "$work/play.txt" >&2; fail "the replay does not end on the recorded screen"; }

@@ -1,5 +1,5 @@
-// What the window front end keeps apart from SDL: the settings file, the
-// controller's keys, and a recorded play that replays headless.
+// What the window front end keeps apart from SDL: the settings file and the
+// controller's keys.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,7 +11,6 @@
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/gamepad_keys.h"
-#include "platform/play_record.h"
 #include "platform/window_settings.h"
 #include "support.h"
 
@@ -139,60 +138,4 @@ TEST(GamepadKeys, ButtonsAndHeldDirections) {
   EXPECT_EQ(pad.Button(PadButton::Up, true, 0), K{keys::Up});
 }
 
-TEST(ScriptSeed, NamesANumberAndSeedsAtOnceOrAtTheNextSeeding) {
-  std::string error;
-  for (const char* bad : {"seed", "seed x", "seed 1 2", "seed nan", "seed inf"}) {
-    EXPECT_FALSE(ScriptHost::Parse(bad, error).has_value()) << bad;
-    EXPECT_NE(error, "");
-  }
-  ASSERT_TRUE(ScriptHost::Parse("seed -12.5e3\nseed 43210.987654321012", error).has_value()) << error;
-  // Before the first key it seeds at once; after one, the next seeding takes it.
-  double seeded = 0;
-  SetSeedWatcher([&](double s) { seeded = s; });
-  auto host = ScriptHost::Parse("seed 7.25\nkey Up\nseed 99.5\nkey Up\n", error);
-  ASSERT_TRUE(host.has_value());
-  SetHost(&*host);
-  KeyCode key;
-  while (!host->PollKey(key)) {
-  }
-  EXPECT_EQ(seeded, 7.25);
-  while (!host->PollKey(key)) {
-  }
-  EXPECT_EQ(seeded, 7.25);
-  SeedRandom(1.0);  // the program's own seeding
-  EXPECT_EQ(seeded, 99.5);
-  SeedRandom(2.0);
-  EXPECT_EQ(seeded, 2.0);
-  SetSeedWatcher(nullptr);
-}
-
-TEST(PlayRecorder, WritesAScriptThatReplaysTheKeysAndSeeds) {
-  PlayRecorder r;
-  r.Seeded(111.5);  // start-up, before the play
-  r.Start(23 * 3600 * 1000 + 59 * 60 * 1000 + 58 * 1000 + 123, DateTime{31, 12, 2026, 0, 0, 0});
-  r.Key(keys::Enter, 23 * 3600 * 1000 + 59 * 60 * 1000 + 59 * 1000);
-  r.Key(keys::Space, 23 * 3600 * 1000 + 59 * 60 * 1000 + 59 * 1000 + 5);  // came together
-  r.Seeded(222.25);  // the key before led to a seeding
-  r.Key(KeyCode(1, '\x01'), 0);  // no script name: left out
-  r.Key(KeyCode(1, 'a'), 1500);  // past midnight
-  r.Finish(4000);
-  EXPECT_EQ(r.Text(),
-            "# A play recorded in the window; replay it with quarlen-script or quarlen --replay.\n"
-            "clock 23:59:58.12\n"
-            "date 31.12.2026\n"
-            "seed 111.5\n"
-            "wait 0.438\n"
-            "clock 23:59:59.00\n"
-            "key Enter\n"
-            "seed 222.25\n"
-            "key Space\n"
-            "wait 1.247\n"
-            "clock 00:00:01.50\n"
-            "key a\n"
-            "wait 1.250\n"
-            "clock 00:00:04.00\n"
-            "wait 0.01\n");
-  std::string error;
-  EXPECT_TRUE(ScriptHost::Parse(r.Text(), error).has_value()) << error;
-}
 }  // namespace

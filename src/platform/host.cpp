@@ -25,11 +25,13 @@ Host& CurrentHost() { return *currentHost; }
 
 bool PollKey(KeyCode& key) { return currentHost->PollKey(key); }
 
-void DiscardPendingKeys() {
+void Host::DiscardKeys() {
   KeyCode key;
   while (PollKey(key)) {
   }
 }
+
+void DiscardPendingKeys() { currentHost->DiscardKeys(); }
 
 KeyCode WaitKey() {
   KeyCode key;

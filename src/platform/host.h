@@ -51,6 +51,10 @@ class Host {
   virtual void PrintLine(const std::string& line) = 0;
   // Returns at once: true with the next queued key, or false.
   virtual bool PollKey(KeyCode& key) = 0;
+  // Throws away the keys typed so far: by default, polls until none is left.
+  // A front end that records or replays plays does it without polls, so that
+  // the keys thrown away are no part of the play.
+  virtual void DiscardKeys();
   // Seconds since local midnight, unquantised, in [0, 86400).
   virtual double RawClock() = 0;
   virtual DateTime Now() = 0;

@@ -1,103 +1,120 @@
 #include "platform/play_record.h"
 
+#include <cmath>
 #include <cstdio>
 
-#include "platform/script_host.h"
+#include "platform/key_script.h"
 
 namespace {
-constexpr int64_t kDayMs = 86400LL * 1000;
-
 std::string SeedLine(double seed) {
   char text[64];
   std::snprintf(text, sizeof text, "seed %.17g", seed);
   return text;
 }
 
+// A clock reading the program quantises exactly as it did the one it had:
+// the middle of its timer tick, to the millisecond.
+int64_t ClockMsFor(double seconds) {
+  double t = std::fmod(seconds, 86400.0);
+  if (t < 0) t += 86400.0;
+  const double tick = std::floor(t / kTimerTick);
+  const auto middle = static_cast<int64_t>(std::llround((tick + 0.5) * kTimerTick * 1000.0));
+  const double wanted = QuantiseClock(t);
+  if (middle < 86400LL * 1000 && QuantiseClock(static_cast<double>(middle) / 1000.0) == wanted) return middle;
+  // The day's last tick: its middle lies past midnight.
+  for (int64_t ms = static_cast<int64_t>(std::floor(t * 1000.0)); ms < 86400LL * 1000; ++ms) {
+    if (QuantiseClock(static_cast<double>(ms) / 1000.0) == wanted) return ms;
+  }
+  return static_cast<int64_t>(std::floor(t * 1000.0));
+}
+
 std::string ClockLine(int64_t ms) {
-  const int64_t hundredths = ms % kDayMs / 10;
-  char text[32];
-  std::snprintf(text, sizeof text, "clock %02d:%02d:%02d.%02d", static_cast<int>(hundredths / 360000),
-                static_cast<int>(hundredths / 6000 % 60), static_cast<int>(hundredths / 100 % 60),
-                static_cast<int>(hundredths % 100));
+  char text[40];
+  std::snprintf(text, sizeof text, "clock %02d:%02d:%02d.%03d", static_cast<int>(ms / 3600000),
+                static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
   return text;
+}
+
+bool SameDate(const DateTime& a, const DateTime& b) {
+  return a.day == b.day && a.month == b.month && a.year == b.year && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
 }
 }  // namespace
 
-std::string PlayRecorder::KeyName(const KeyCode& key) {
-  static const char* const names[] = {"Up",  "Down", "Left", "Right", "Enter", "Esc",  "Backspace", "Tab",
-                                      "Space", "F1", "F2",   "F3",    "F4",    "F5",   "F6",        "F7",
-                                      "F8",  "F9",   "F10",  "Plus",  "Minus", "Home", "End",       "PageUp",
-                                      "PageDown", "Insert", "Delete"};
-  for (const char* name : names) {
-    if (ScriptHost::KeyByName(name) == key) return name;
-  }
-  if (key.size() == 1 && key[0] > 32 && key[0] < 127) return key;
-  return "";
+PlayRecorder::PlayRecorder() {
+  lines_.push_back("# A play recorded in the window: every key, clock and date reading as the game had it.");
+  lines_.push_back("# Replay it with quarlen-script or quarlen --replay.");
 }
 
-void PlayRecorder::Start(int64_t clockMs, const DateTime& date) {
-  started_ = true;
-  lastMs_ = clockMs;
-  lines_.push_back("# A play recorded in the window; replay it with quarlen-script or quarlen --replay.");
-  lines_.push_back(ClockLine(clockMs));
-  char text[32];
-  std::snprintf(text, sizeof text, "date %02d.%02d.%04d", date.day, date.month, date.year);
-  lines_.push_back(text);
-  // Start-up seeds before the first key: the script seeds at once.
-  for (const double seed : seedsBeforeStart_) lines_.push_back(SeedLine(seed));
-  seedsBeforeStart_.clear();
+void PlayRecorder::NothingNew() {
+  ++callsWithoutNews_;
+  lastNews_ = std::string::npos;
+}
+
+void PlayRecorder::News(std::string line) {
+  if (callsWithoutNews_ > 0) lines_.push_back("calls " + std::to_string(callsWithoutNews_));
+  callsWithoutNews_ = 0;
+  lastNews_ = lines_.size();
+  lines_.push_back(std::move(line));
+}
+
+void PlayRecorder::KeyPolled(const KeyCode* key) {
+  // A key scripts cannot name is one no screen knows: it did what no key does.
+  const std::string name = key != nullptr ? NameOfKey(*key) : "";
+  if (name.empty()) {
+    NothingNew();
+  } else {
+    News("key " + name);
+  }
+}
+
+void PlayRecorder::ClockRead(double seconds) {
+  const double quantised = QuantiseClock(seconds);
+  if (clockKnown_ && quantised == lastClock_) {
+    NothingNew();
+    return;
+  }
+  clockKnown_ = true;
+  lastClock_ = quantised;
+  News(ClockLine(ClockMsFor(seconds)));
+}
+
+void PlayRecorder::DateRead(const DateTime& now) {
+  if (dateKnown_ && SameDate(now, lastDate_)) {
+    NothingNew();
+    return;
+  }
+  dateKnown_ = true;
+  lastDate_ = now;
+  char text[40];
+  std::snprintf(text, sizeof text, "date %02d.%02d.%04d %02d:%02d:%02d", now.day, now.month, now.year, now.hour,
+                now.minute, now.second);
+  News(text);
 }
 
 void PlayRecorder::Seeded(double seed) {
-  if (!started_) {
-    seedsBeforeStart_.assign(1, seed);  // only the last one before the play counts
-  } else if (lastKey_.empty()) {
-    lines_.push_back(SeedLine(seed));
-  } else {
-    // The last key led to this seeding: the seed must be known before the key goes in.
-    lastKey_.insert(lastKey_.end() - 1, SeedLine(seed));
+  // A seed line is carried out before the call it stands at: it goes before
+  // the last call's news, or splits the run of calls before it.
+  if (lastNews_ != std::string::npos) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastNews_), SeedLine(seed));
+    ++lastNews_;
+    return;
   }
+  if (callsWithoutNews_ > 1) lines_.push_back("calls " + std::to_string(callsWithoutNews_ - 1));
+  lines_.push_back(SeedLine(seed));
+  if (callsWithoutNews_ > 0) callsWithoutNews_ = 1;
 }
 
-void PlayRecorder::Key(const KeyCode& key, int64_t clockMs) {
-  if (!started_) return;
-  const std::string name = KeyName(key);
-  if (name.empty()) return;  // the game knows no such key either
-  lines_.insert(lines_.end(), lastKey_.begin(), lastKey_.end());
-  lastKey_.clear();
-  const int64_t gap = ((clockMs - lastMs_) % kDayMs + kDayMs) % kDayMs;
-  lastMs_ = clockMs;
-  // The headless runner's time runs a little ahead of its waits (the program
-  // reads the clock between polls): wait for half the gap, then set the clock
-  // to the very time the key came, always forward.
-  // Keys that came together (typed while the game was busy) go in together.
-  if (gap >= 20) {
-    char text[40];
-    std::snprintf(text, sizeof text, "wait %.3f", static_cast<double>(gap / 2) / 1000.0);
-    lastKey_.push_back(text);
-    lastKey_.push_back(ClockLine(clockMs));
-  }
-  lastKey_.push_back("key " + name);
-}
-
-void PlayRecorder::Finish(int64_t clockMs) {
-  if (!started_) return;
-  lines_.insert(lines_.end(), lastKey_.begin(), lastKey_.end());
-  lastKey_.clear();
-  const int64_t gap = ((clockMs - lastMs_) % kDayMs + kDayMs) % kDayMs;
-  lastMs_ = clockMs;
-  if (gap >= 20) {
-    char text[40];
-    std::snprintf(text, sizeof text, "wait %.3f", static_cast<double>(gap / 2) / 1000.0);
-    lines_.push_back(text);
-    lines_.push_back(ClockLine(clockMs));
-    lines_.push_back("wait 0.01");  // the program shows that time before the script ends
-  }
+void PlayRecorder::Closed() {
+  if (callsWithoutNews_ > 0) lines_.push_back("calls " + std::to_string(callsWithoutNews_));
+  callsWithoutNews_ = 0;
+  lastNews_ = std::string::npos;
+  lines_.push_back("close");
 }
 
 std::string PlayRecorder::Text() const {
   std::string text;
   for (const std::string& line : lines_) text += line + "\n";
-  for (const std::string& line : lastKey_) text += line + "\n";
+  if (callsWithoutNews_ > 0) text += "calls " + std::to_string(callsWithoutNews_) + "\n";
   return text;
 }

@@ -1,9 +1,13 @@
-// A play written down as a key script for quarlen-script: the time of day and
-// the date it started at, every key the game received with the time since the
-// one before, and the random seeds the program took, so that the play replays
-// headless to the same screens.
+// A play written down as a counted key script (see key_script.h): every call
+// of the program to the keyboard, the clock and the date, as the program saw
+// it, so that quarlen-script and quarlen --replay play it to the same screens
+// and files. Only what changes is written: a key the program took, a clock
+// reading in a new timer tick, a date reading that differs from the last,
+// the seeds the program took, and the count of calls that found nothing new
+// between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,26 +16,29 @@
 
 class PlayRecorder {
  public:
-  // clockMs: the game's clock (time of day, milliseconds) when the play starts.
-  void Start(int64_t clockMs, const DateTime& date);
-  bool started() const { return started_; }
-  // The program seeded its random source with this seed.
+  PlayRecorder();
+  // One call each: a key poll (key is nullptr when it found none), a clock
+  // reading (the seconds the program was given), a date reading.
+  void KeyPolled(const KeyCode* key);
+  void ClockRead(double seconds);
+  void DateRead(const DateTime& now);
+  // The program seeded its random source with this seed after the last call.
   void Seeded(double seed);
-  // The game took this key when its clock read clockMs (time of day).
-  void Key(const KeyCode& key, int64_t clockMs);
-  // The play ended (the window closed) when the clock read clockMs: the
-  // script lets the time up to then pass after the last key.
-  void Finish(int64_t clockMs);
+  // The window closed: the program ended at this point.
+  void Closed();
   // The script so far.
   std::string Text() const;
-  // The script's name for a key, or "" for a key scripts cannot name.
-  static std::string KeyName(const KeyCode& key);
 
  private:
-  bool started_ = false;
+  void NothingNew();
+  void News(std::string line);
+
   std::vector<std::string> lines_;
-  // The line of the last key stays open: seeds the key led to go before it.
-  std::vector<std::string> lastKey_;
-  std::vector<double> seedsBeforeStart_;
-  int64_t lastMs_ = 0;
+  int64_t callsWithoutNews_ = 0;  // not written yet
+  // Where the last call's news begins in lines_, or npos when it had none.
+  size_t lastNews_ = std::string::npos;
+  bool clockKnown_ = false;
+  double lastClock_ = 0;  // the quantised clock last written
+  bool dateKnown_ = false;
+  DateTime lastDate_;
 };

@@ -43,6 +43,7 @@ double SdlHost::GameClock() {
 }
 
 double SdlHost::RawClock() {
+  if (ReplayingCounted() && ReplayCall()) return static_cast<double>(replayClockMs_) / 1000.0;
   // Events are taken in by the waits; a clock read only shows the picture.
   if (window_ != nullptr) PresentIfDue();
   clockRead_ = true;
@@ -52,19 +53,36 @@ double SdlHost::RawClock() {
     // Loops that watch the clock would otherwise spin a core between ticks;
     // while paused the clock stands still and the loop may wait longer.
     WaitForEvent(Paused() ? kPollWaitMs : kClockWaitMs);
-    if (closeRequested_ || X11WindowGone()) EndProgram(0);
+    if (closeRequested_ || X11WindowGone()) EndOnClose();
     seconds = GameClock();
     tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   }
   lastTick_ = tick;
+  if (recorder_) recorder_->ClockRead(seconds);
   return seconds;
 }
 
 DateTime SdlHost::Now() {
+  const bool counted = ReplayingCounted() && ReplayCall();
+  if (replayDateSet_ && (counted || replaying_)) {
+    // A replay's date; without a time of its own, with the game's clock's.
+    DateTime now = replayDate_;
+    if (!replayDateHasTime_) {
+      const auto seconds = static_cast<int64_t>(counted ? replayClockMs_ / 1000 : static_cast<int64_t>(GameClock()));
+      now.hour = static_cast<int>(seconds / 3600 % 24);
+      now.minute = static_cast<int>(seconds / 60 % 60);
+      now.second = static_cast<int>(seconds % 60);
+    }
+    return now;
+  }
   // The real date and time of day, paused or not: results are stored with them.
   const std::time_t t = std::time(nullptr);
   std::tm local{};
-  if (!LocalTime(t, local)) return DateTime{};
-  return DateTime{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
-                  local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
+  DateTime now{};
+  if (LocalTime(t, local)) {
+    now = DateTime{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                   local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
+  }
+  if (recorder_) recorder_->DateRead(now);
+  return now;
 }

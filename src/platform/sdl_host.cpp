@@ -24,10 +24,15 @@ extern "C" const char* __lsan_default_suppressions() {
 #endif
 
 SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
-  replaying_ = !start_.replay.empty();
+  replaying_ = !start_.replay.commands.empty();
+  replay_ = KeyScriptPlayer(std::move(start_.replay));
   // QUARLEN_PRESENT_STATS=1: at the end, how much processor time a present took.
   stats_ = SDL_getenv("QUARLEN_PRESENT_STATS") != nullptr;
-  if (!start_.recordFile.empty()) SetSeedWatcher([this](double seed) { recorder_.Seeded(seed); });
+  // The recording counts the game's calls from its very first one.
+  if (!start_.recordFile.empty()) {
+    recorder_ = std::make_unique<PlayRecorder>();
+    SetSeedWatcher([this](double seed) { recorder_->Seeded(seed); });
+  }
 }
 
 SdlHost::~SdlHost() {
@@ -104,10 +109,7 @@ bool SdlHost::OpenDisplay() {
   closeRequested_ = false;
   repaint_ = true;
   lastPresent_ = Clock::time_point{};
-  if (!start_.recordFile.empty() && !recorder_.started()) {
-    recorder_.Start(static_cast<int64_t>(GameClock() * 1000.0), Now());
-    WriteRecording();
-  }
+  if (recorder_) WriteRecording();
   return true;
 }
 
@@ -121,10 +123,7 @@ void SdlHost::CloseDisplay() {
   }
   if (window_ != nullptr) {
     SaveSettings();
-    if (recorder_.started()) {
-      recorder_.Finish(static_cast<int64_t>(GameClock() * 1000.0));
-      WriteRecording();
-    }
+    if (recorder_) WriteRecording();
   }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

@@ -40,11 +40,11 @@ struct WindowStart {
   std::optional<int> scale;  // whole factor of 640 x 480
   // Where the window's size and place are remembered (empty: nowhere).
   std::filesystem::path settingsFile;
-  std::string recordFile;                // --record: the play goes there as a key script
-  std::deque<ScriptCommand> replay;  // --replay: the commands of a key script
+  std::string recordFile;  // --record: the play goes there as a key script
+  KeyScript replay;        // --replay: a key script played at its pace
 };
 
-class SdlHost : public Host {
+class SdlHost : public Host, private KeyScriptFrontEnd {
  public:
   explicit SdlHost(WindowStart start = {});
   ~SdlHost() override;
@@ -55,6 +55,7 @@ class SdlHost : public Host {
   void CloseDisplay() override;
   void PrintLine(const std::string& line) override;
   bool PollKey(KeyCode& key) override;
+  void DiscardKeys() override;
   double RawClock() override;
   DateTime Now() override;
 
@@ -108,10 +109,28 @@ class SdlHost : public Host {
   // Seconds since midnight of the game's clock: the local time less the time spent paused.
   double GameClock();
 
+  // A timed script, when the game waits for a key: its commands up to the
+  // next that gives keys or time.
   void RunReplay();
+  // A counted script, before every call of the game: its commands due at
+  // the call, at the pace of its clock. False when the replay has ended.
+  bool ReplayCall();
+  bool ReplayingCounted() const { return replaying_ && replay_.counted(); }
+  // The player takes over (a key), or the script has ended.
   void EndReplay();
-  void RecordKey(const KeyCode& key);
+  // While a counted replay is paused, the game is held in its call.
+  void HoldWhilePaused();
+  // The window goes on showing pictures and taking events while a counted
+  // replay answers the game's calls without waiting.
+  void KeepWindowAlive();
+  [[noreturn]] void EndOnClose();
+  void WriteRecordingIfDue();
   void WriteRecording();
+  void GiveKeys(std::vector<KeyCode> keys, std::string typed) override;
+  void LetTimePass(int64_t milliseconds) override;
+  void SetClock(int64_t milliseconds) override;
+  void SetDate(const DateTime& date, bool withTime) override;
+  void Dump(const std::string& file) override;
 
   // Shows display memory when it changed or the window needs it, at most
   // once per display refresh.
@@ -180,9 +199,21 @@ class SdlHost : public Host {
   GamepadKeys gamepad_;
   std::vector<void*> controllers_;
 
-  PlayRecorder recorder_;
+  std::unique_ptr<PlayRecorder> recorder_;  // while recording
   Clock::time_point lastRecordingWrite_{};
+  KeyScriptPlayer replay_;
   bool replaying_ = false;
+  // A counted replay: the game's clock and date as the script gives them,
+  // and when its clock's time is due in real time.
+  int64_t replayClockMs_ = 0;
+  bool replayPaced_ = false;
+  int64_t replayPaceBaseMs_ = 0;
+  Clock::time_point replayPaceStart_{};
+  Clock::time_point lastKeepAlive_{};
+  // A replay's `date` line (timed scripts take the time of day from the clock).
+  bool replayDateSet_ = false;
+  bool replayDateHasTime_ = false;
+  DateTime replayDate_{};
   int emptyPolls_ = 0;
   Clock::time_point replayWaitUntil_{};
 };

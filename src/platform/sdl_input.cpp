@@ -95,9 +95,17 @@ void SdlHost::QueueKey(const KeyCode& key) {
 }
 
 bool SdlHost::PollKey(KeyCode& key) {
+  if (ReplayingCounted() && ReplayCall()) {
+    // The script's keys, each at the very poll it came at in the play.
+    if (keys_.empty()) return false;
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    return true;
+  }
   if (window_ == nullptr) {
     // Nothing to read keys from: never spin.
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollWaitMs));
+    if (recorder_) recorder_->KeyPolled(nullptr);
     return false;
   }
   if (keys_.empty()) {
@@ -125,13 +133,31 @@ bool SdlHost::PollKey(KeyCode& key) {
     }
     WaitForEvent(static_cast<int>(wait));
   }
-  if (closeRequested_ || X11WindowGone()) EndProgram(0);
-  if (keys_.empty()) return false;
-  key = std::move(keys_.front());
-  keys_.pop_front();
-  emptyPolls_ = 0;
-  RecordKey(key);
-  return true;
+  if (closeRequested_ || X11WindowGone()) EndOnClose();
+  const bool got = !keys_.empty();
+  if (got) {
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    emptyPolls_ = 0;
+  }
+  if (recorder_) {
+    recorder_->KeyPolled(got ? &key : nullptr);
+    WriteRecordingIfDue();
+  }
+  return got;
+}
+
+void SdlHost::DiscardKeys() {
+  // The keys typed so far go, without polls: a recording holds no key the
+  // game threw away, and a replay's keys come only at the polls they belong to.
+  if (window_ == nullptr || ReplayingCounted()) {
+    keys_.clear();
+    return;
+  }
+  SDL_PumpEvents();
+  TakeQueuedEvents();
+  keys_.clear();
+  if (closeRequested_ || X11WindowGone()) EndOnClose();
 }
 
 void SdlHost::TakeGamepadKeys() {

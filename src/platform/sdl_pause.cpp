@@ -56,6 +56,7 @@ void SdlHost::UpdatePause() {
   } else {
     pausedTotal_ += Clock::now() - pausedSince_;
     replayWaitUntil_ += Clock::now() - pausedSince_;
+    replayPaceStart_ += Clock::now() - pausedSince_;
   }
   repaint_ = true;
 }

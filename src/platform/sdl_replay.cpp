@@ -1,11 +1,21 @@
-// Record and replay: the play written down as a key script (--record), and a
-// key script played back at its own pace (--replay).
+// Record and replay: the play written down as a counted key script
+// (--record), and a key script played back at its own pace (--replay).
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "platform/files.h"
 #include "platform/sdl_host.h"
+#include "platform/sdl_x11.h"
+
+namespace {
+constexpr int64_t kDayMs = 86400LL * 1000;
+// How often a counted replay, which answers the game's calls without
+// waiting, lets the window take its events and show its picture.
+constexpr auto kKeepAliveInterval = std::chrono::milliseconds(5);
+}  // namespace
 
 void SdlHost::RunReplay() {
   // As the headless runner does, but at the script's pace: the commands up
@@ -13,66 +23,127 @@ void SdlHost::RunReplay() {
   // waits for a key.
   while (replaying_ && keys_.empty()) {
     if (Clock::now() < replayWaitUntil_) return;
-    if (start_.replay.empty()) {
+    if (!replay_.Next(*this)) {
       EndReplay();
       return;
-    }
-    ScriptCommand c = std::move(start_.replay.front());
-    start_.replay.pop_front();
-    switch (c.kind) {
-      case ScriptCommand::Keys:
-        for (const KeyCode& k : c.keys) keys_.push_back(k);
-        break;
-      case ScriptCommand::Wait:
-        replayWaitUntil_ = Clock::now() + std::chrono::milliseconds(c.milliseconds);
-        break;
-      case ScriptCommand::Clock: {
-        // The game's clock reads the script's time from here on.
-        const double wanted = static_cast<double>(c.milliseconds) / 1000.0;
-        clockShift_ += wanted - GameClock();
-        break;
-      }
-      case ScriptCommand::Seed:
-        PinNextSeed(c.seed);
-        break;
-      case ScriptCommand::Date:
-      case ScriptCommand::Dump:
-        break;  // the window keeps the real date and writes no pictures
     }
   }
 }
 
-void SdlHost::EndReplay() {
-  replaying_ = false;
-  start_.replay.clear();
+bool SdlHost::ReplayCall() {
+  HoldWhilePaused();
+  KeepWindowAlive();
+  if (!replaying_) return false;  // the player took over meanwhile
+  if (!replay_.BeforeCall(*this)) EndReplay();
+  return replaying_;
 }
 
-void SdlHost::RecordKey(const KeyCode& key) {
-  if (!recorder_.started()) return;
-  recorder_.Key(key, static_cast<int64_t>(GameClock() * 1000.0));
+void SdlHost::EndReplay() {
+  if (!replaying_) return;
+  if (replay_.counted()) {
+    // The game's clock goes on from where the script left it.
+    clockShift_ += static_cast<double>(replayClockMs_) / 1000.0 - GameClock();
+  }
+  replaying_ = false;
+  replayDateSet_ = false;
+  replay_.Clear();
+}
+
+void SdlHost::HoldWhilePaused() {
+  if (window_ == nullptr) return;
+  while (replaying_ && Paused()) {
+    PresentIfDue();
+    WaitForEvent(kPollWaitMs);
+    if (closeRequested_ || X11WindowGone()) EndOnClose();
+  }
+}
+
+void SdlHost::KeepWindowAlive() {
+  if (window_ == nullptr) return;
+  const Clock::time_point now = Clock::now();
+  if (now - lastKeepAlive_ < kKeepAliveInterval) return;
+  lastKeepAlive_ = now;
+  PresentIfDue();
+  WaitForEvent(0);
+  if (closeRequested_ || X11WindowGone()) EndOnClose();
+}
+
+void SdlHost::EndOnClose() {
+  if (recorder_) {
+    recorder_->Closed();
+    WriteRecording();
+  }
+  EndProgram(0);
+}
+
+void SdlHost::GiveKeys(std::vector<KeyCode> keys, std::string typed) {
+  for (KeyCode& k : keys) keys_.push_back(std::move(k));
+  for (const char c : typed) keys_.push_back(KeyCode(1, c));
+}
+
+void SdlHost::LetTimePass(int64_t milliseconds) {
+  replayWaitUntil_ = Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+void SdlHost::SetClock(int64_t milliseconds) {
+  if (!replay_.counted()) {
+    // The game's clock reads the script's time from here on.
+    const double wanted = static_cast<double>(milliseconds) / 1000.0;
+    clockShift_ += wanted - GameClock();
+    return;
+  }
+  replayClockMs_ = milliseconds;
+  if (!replayPaced_) {
+    replayPaced_ = true;
+    replayPaceBaseMs_ = milliseconds;
+    replayPaceStart_ = Clock::now();
+    return;
+  }
+  // The clock's new time is shown when it is due: the play runs at the pace
+  // it was recorded at (a recorded pause stood the clock still, and is left out).
+  const int64_t ahead = ((milliseconds - replayPaceBaseMs_) % kDayMs + kDayMs) % kDayMs;
+  const Clock::time_point due = replayPaceStart_ + std::chrono::milliseconds(ahead);
+  while (window_ != nullptr && replaying_) {
+    HoldWhilePaused();
+    const Clock::time_point now = Clock::now();
+    if (now >= due || !replaying_) break;
+    PresentIfDue();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+    WaitForEvent(static_cast<int>(std::clamp<int64_t>(left, 1, kPollWaitMs)));
+    lastKeepAlive_ = Clock::now();
+    if (closeRequested_ || X11WindowGone()) EndOnClose();
+  }
+}
+
+void SdlHost::SetDate(const DateTime& date, bool withTime) {
+  replayDateSet_ = true;
+  replayDateHasTime_ = withTime;
+  replayDate_ = date;
+}
+
+void SdlHost::Dump(const std::string& file) {
+  if (!DumpScreen(file)) {
+    std::cerr << "quarlen: --replay: cannot write " << ScriptWord(file) << '\n';
+    EndProgram(2);
+  }
+}
+
+void SdlHost::WriteRecordingIfDue() {
   // Written anew at most once a second (and at the end), so that a play that
   // ends abruptly is on disk up to its last second without a long play
-  // costing a rewrite for every key.
-  if (Clock::now() - lastRecordingWrite_ >= std::chrono::seconds(1)) WriteRecording();
+  // costing a rewrite for every call.
+  if (recorder_ && Clock::now() - lastRecordingWrite_ >= std::chrono::seconds(1)) WriteRecording();
 }
 
 void SdlHost::WriteRecording() {
   lastRecordingWrite_ = Clock::now();
-  const std::string text = recorder_.Text();
-  std::error_code ec;
-  const std::filesystem::path file = start_.recordFile;
-  const std::filesystem::path temporary = file.string() + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      static bool told = false;
-      if (!told) std::cerr << "quarlen: cannot write the recording " << file.string() << '\n';
-      told = true;
-      return;
-    }
+  const std::string text = recorder_->Text();
+  // Through the one save path: replaced whole and synced, never onto a
+  // device, a pipe or another's link.
+  const SaveResult saved = SaveFileAt(start_.recordFile, Bytes(text.begin(), text.end()));
+  if (!saved) {
+    static bool told = false;
+    if (!told) std::cerr << "quarlen: the recording could not be saved, " << saved.error << '\n';
+    told = true;
   }
-  std::filesystem::rename(temporary, file, ec);
 }

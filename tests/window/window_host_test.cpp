@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/key_script.h"
 #include "platform/sdl_host.h"
 
 namespace {
@@ -110,5 +111,47 @@ TEST_F(WindowHost, WithoutFocusTheClockStandsStillAndNoKeysArrive) {
   host.HandleEvent(press);
   EXPECT_FALSE(host.paused());
   EXPECT_EQ(NextKey(), "");
+}
+
+// --replay plays every kind of script line through the same player as the
+// headless runner: typed text too, and a counted record call for call, after
+// which the clock goes on from the script's time.
+TEST(WindowReplay, TypedTextAndCountedScriptsGiveTheirKeys) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const struct {
+    const char* script;
+    std::vector<KeyCode> keys;  // what the polls return until the script ends
+  } cases[] = {
+      {"type ab\nkey Up\n", {"a", "b", keys::Up}},
+      {"calls 2\nkey Up\ncalls 1\nclock 10:00:00.000\nkey Down\n", {"", "", keys::Up, "", "", keys::Down}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string error;
+    auto script = ParseKeyScript(c.script, error);
+    ASSERT_TRUE(script.has_value()) << error;
+    const bool counted = script->counted;
+    WindowStart start;
+    start.replay = std::move(*script);
+    SdlHost host(std::move(start));
+    SetHost(&host);
+    ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
+    std::vector<KeyCode> got;
+    KeyCode key;
+    if (counted) {
+      for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(host.PollKey(key) ? key : "");
+      EXPECT_FALSE(host.PollKey(key));  // the script has ended: the player's turn
+      const double clock = QuantiseClock(host.RawClock());
+      EXPECT_GE(clock, 35999.9);
+      EXPECT_LT(clock, 36005.0);
+    } else {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (got.size() < c.keys.size() && std::chrono::steady_clock::now() < until) {
+        if (host.PollKey(key)) got.push_back(key);
+      }
+    }
+    EXPECT_EQ(got, c.keys);
+    host.CloseDisplay();
+  }
 }
 }  // namespace
