@@ -93,6 +93,13 @@ def read_tga(name):
         palette.append(bytes(c | (c >> 6) for c in (r, g, b)))
     return palette, data[18 + 768:]
 
+if sys.argv[1] == "status-table":  # digests of the status bars of dumps s0.tga, s1.tga, ...
+    import hashlib
+    for n in range(int(sys.argv[3])):
+        palette, pixels = read_tga(f"{sys.argv[2]}/s{n}.tga")
+        rows = b"".join(palette[p] for p in pixels[640 * 460:640 * 480])
+        print(hashlib.sha1(rows).hexdigest(), n)
+    sys.exit(0)
 width, height, shot = read_ppm(sys.argv[1])
 if sys.argv[2] == "status-bar":  # a digest of the bottom 20 picture rows
     import hashlib
@@ -203,27 +210,62 @@ end_game() {  # run name
   [ "$status" -eq 0 ] || { cat "$work/$1.err" >&2; fail "$1: exit status $status instead of 0"; }
 }
 
-# The game's clock stands still while paused: the status bar shows the same
-# Time after some seconds away as just before. A second may tick between the
-# two pictures and the pause, so a few tries are allowed; a clock that ran on
-# through four seconds could never match.
+# The seconds of play that the status bar of level 1 shows, read off the
+# window by comparing it with the status bars that quarlen-script draws after
+# 0, 1, 2, ... seconds of play; empty while the bar shows none of them (dimmed,
+# hidden, not yet drawn).
+seconds_table() {
+  local n script
+  script="key Enter"
+  for n in $(seq 0 179); do script="$script"$'\n'"dump s$n.tga"$'\n'"wait 1"; done
+  mkdir -p "$work/ref-seconds"
+  cp -r "$source_dir/data/." "$work/ref-seconds/"
+  printf '%s\n' "$script" > "$work/ref-seconds/script.txt"
+  (cd "$work/ref-seconds" && "$runner" script.txt) || fail "quarlen-script could not draw the status bars"
+  "$python" "$work/compare.py" status-table "$work/ref-seconds" 180 > "$work/seconds.txt"
+  rm -rf "$work/ref-seconds"
+}
+seconds_played() {
+  local digest
+  digest=$(status_bar) || return 0
+  awk -v d="$digest" '$1 == d { print $2; exit }' "$work/seconds.txt"
+}
+now() { date +%s.%N; }
+
+# The game's clock stands still while paused. Pausing and going on are
+# events the game takes when it is next scheduled, which on a busy machine
+# may be a moment late, so the test does not ask for the very same second:
+# over a pause of eight seconds, the seconds of play may grow by no more
+# than the real time outside the pause plus a margin of four seconds, which
+# a clock that ran on through the pause could never meet.
 expect_clock_stands_still() {  # what, command to pause, command to go on
-  local before after
-  for _ in 1 2 3; do
-    before=$(status_bar)
-    eval "$2"
-    sleep 4
-    eval "$3"
-    for _ in $(seq 10); do
-      after=$(status_bar)
-      [ "$after" = "$before" ] && { echo "$1: the Time field stood still"; return 0; }
-      sleep 0.1
-    done
+  local before after t0 t1
+  for _ in $(seq 100); do
+    before=$(seconds_played)
+    [ -n "$before" ] && break
+    sleep 0.1
   done
-  fail "$1: the Time field ran on while paused"
+  [ -n "$before" ] || fail "$1: the status bar shows no time of level 1"
+  t0=$(now)
+  eval "$2"
+  sleep 8
+  eval "$3"
+  after=""
+  for _ in $(seq 300); do
+    after=$(seconds_played)
+    [ -n "$after" ] && break
+    sleep 0.1
+  done
+  t1=$(now)
+  [ -n "$after" ] || fail "$1: the status bar did not come back after the pause"
+  "$python" -c 'import sys; b, a, t0, t1 = map(float, sys.argv[1:]); sys.exit(0 if a - b <= (t1 - t0) - 4 else 1)' \
+    "$before" "$after" "$t0" "$t1" ||
+    fail "$1: the Time field ran on while paused ($before s of play before, $after s after, $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s later)"
+  echo "$1: the Time field stood still ($before s of play before, $after s after)"
 }
 
 reference menu "dump screen.tga"
+seconds_table
 reference exit-highlighted "$(printf 'key Up\ndump screen.tga')"
 
 # --- without a window manager ---------------------------------------------
