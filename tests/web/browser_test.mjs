@@ -226,6 +226,11 @@ function CheckPlaced(layout, what) {
     `picture ${JSON.stringify(layout.canvas)} in ${JSON.stringify(layout.viewport)}; outside: ${out}; over the picture: ${over}`);
 }
 
+// The first repeat of a held direction comes this long after the press
+// (src/platform/gamepad_keys.h).
+const GamepadRepeatDelayMs = Number(/kRepeatDelayMs = (\d+)/.exec(
+  readFileSync(join(source, 'src/platform/gamepad_keys.h'), 'utf8'))[1]);
+
 const kTouchNames = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Space', 'F10'];
 
 async function Screens(browser, url) {
@@ -311,6 +316,23 @@ async function Touch(browser, url) {
   await Taps(page, 'Enter', 'Enter');
   const table = await page.Evaluate(`${EntryOf('/quarlen/QUARLEN.HIG')}.then((e) => e ? String.fromCharCode.apply(null, e.contents) : '')`);
   Check(/TOUCH(?!X)/.test(table), 'a name typed on the system keyboard goes into the table', JSON.stringify(table.slice(0, 40)));
+
+  // A direction held on the pad repeats like a held key, and stops when let go.
+  const at = JSON.parse(await page.Evaluate(`(() => {
+    const r = document.querySelector('#pad .down').getBoundingClientRect();
+    return JSON.stringify({ x: r.left + r.width / 2, y: r.top + r.height / 2 });
+  })()`));
+  const frames = () => page.Evaluate('Number(document.body.dataset.frames)');
+  const before = await frames();
+  await page.Send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+  await page.WaitFor(`Number(document.body.dataset.frames) >= ${before + 3}`, 'the held Down to repeat');
+  await page.Send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await Settle(page);
+  const released = await frames();
+  await Sleep(GamepadRepeatDelayMs * 2);
+  await Settle(page);
+  Check(await frames() === released, 'a direction held on the pad repeats, and stops when let go',
+    `${(await frames()) - released} pictures after letting go`);
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }
