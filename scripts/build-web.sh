@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/site: index.html, quarlen.js,
-# quarlen.wasm and quarlen.data (fonts and levels). Serve that folder with any
-# static web server, e.g.  cd build/web/site && python3 -m http.server 8000
+# quarlen.wasm and quarlen.data (fonts and levels), the service worker sw.js,
+# the manifest, favicon and icons, and a .br and a .gz copy of each file worth
+# compressing. Serve that folder with any static web server, e.g.
+#   cd build/web/site && python3 -m http.server 8000
 #   scripts/build-web.sh [BUILD_DIR] [extra CMake options ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,6 +12,7 @@
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
 import { Browser, Serve, Sleep } from './cdp.mjs';
 
@@ -79,6 +80,31 @@ const [chooser] = Dumps('editor', 'key Down\nkey Enter\ndump chooser.tga\n' +
 const mine = readFileSync(join(work, 'editor', 'MINE.QLV'));
 const [chooserWithMine] = Dumps('editor-mine', 'key Down\nkey Enter\ndump chooser.tga\n', ['chooser.tga'],
   { 'MINE.QLV': mine });
+
+// ---- the folder ---------------------------------------------------------------
+// Every .br and .gz copy holds exactly the file beside it.
+function CheckCompressedCopies() {
+  const wrong = [];
+  let copies = 0;
+  for (const f of readdirSync(site)) {
+    const m = /^(.*)\.(br|gz)$/.exec(f);
+    if (!m) continue;
+    copies++;
+    const packed = readFileSync(join(site, f));
+    let unpacked;
+    try {
+      unpacked = m[2] === 'br' ? brotliDecompressSync(packed) : gunzipSync(packed);
+    } catch (e) {
+      wrong.push(`${f}: ${e.message}`);
+      continue;
+    }
+    if (!unpacked.equals(readFileSync(join(site, m[1])))) wrong.push(`${f} is not ${m[1]}`);
+  }
+  const needed = ['index.html', 'quarlen.js', 'quarlen.wasm', 'quarlen.data', 'sw.js', 'manifest.webmanifest']
+    .flatMap((f) => [f + '.br', f + '.gz']).filter((f) => !readdirSync(site).includes(f));
+  Check(wrong.length === 0 && needed.length === 0 && copies > 0, 'the .br and .gz copies hold the files beside them',
+    [...wrong, ...needed.map((f) => `${f} is missing`)].join('; '));
+}
 
 // ---- the page ---------------------------------------------------------------
 async function Canvas(page) {
@@ -424,8 +450,9 @@ async function Offline(browser) {
   Check(manifest.errors.length === 0 && parsed.name === 'Quarlen' && parsed.display === 'standalone' &&
     parsed.icons.some((i) => i.sizes === '192x192') && parsed.icons.some((i) => i.sizes === '512x512'),
   'the manifest is read without errors, with its name, display and icons', JSON.stringify(manifest.errors));
-  Check(server.served.identity === 0 || server.served.gzip + server.served.br > 0,
-    'the page\'s files come compressed from their .br or .gz copies', JSON.stringify(server.served));
+  Check(server.served.gzip + server.served.br > 0, 'the page\'s files come compressed from their .br or .gz copies',
+    JSON.stringify(server.served));
+  console.log(`measured: answers by encoding on a first visit: ${JSON.stringify(server.served)}`);
 
   // A new build on the server: the worker takes it, the next visit plays it.
   const index = readFileSync(join(copy, 'index.html'), 'utf8').replace('<title>Quarlen</title>', '<title>Quarlen, new build</title>');
@@ -459,6 +486,7 @@ async function FreshServer() {
 }
 
 async function Main() {
+  CheckCompressedCopies();
   let browser;
   try {
     browser = await Browser.Launch(browserBin);
