@@ -6,7 +6,7 @@ set -euo pipefail
 group=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev)
 if [ "$group" = test ]; then
-  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev llvm
              xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib openbox strace
              desktop-file-utils appstream dpkg-dev file
              g++-mingw-w64-x86-64-posix wine64

@@ -11,7 +11,7 @@ seconds=${QUARLEN_FUZZ_SECONDS:-25}
 build=$(pwd)/build/fuzz  # absolute: the targets work in a scratch folder of their own
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
   -DQUARLEN_SANITIZE=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON
-targets=(font level highscore script program)
+targets=(font level highscore script program settings command_line)
 cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1
@@ -24,6 +24,7 @@ for t in "${targets[@]}"; do
   rm -rf "$work"
   mkdir -p "$work"
   cp fuzz/corpus/"$t"/* "$work"/
+  bash fuzz/seeds.sh "$t" "$work"
   log="$build/fuzz_$t.log"
   # Inputs of faults found before, each run once: they must stay fixed.
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
@@ -44,6 +45,8 @@ for t in "${targets[@]}"; do
   summary+=("$(printf 'fuzz_%-10s %-7s %8s executions %6s exec/s' "$t" "$result" "${runs:-?}" "${rate:-?}")")
 done
 printf '%s\n' "${summary[@]}"
+# How much of the game the corpora reach now, seeds and finds together.
+scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}" || failed+=(coverage)
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found a fault in: ${failed[*]} (inputs in $build/crashes/)" >&2
   exit 1
