@@ -8,24 +8,15 @@
 #include "platform/script_host.h"
 
 int main(int argc, char** argv) {
+  const ProgramSpec spec = ScriptProgram();
+  const ParsedArguments parsed = ParseArguments(spec, ArgumentsOf(argc, argv));
+  if (const auto status = AnswerArguments(spec, parsed)) return *status;
+  const std::string& scriptFile = parsed.operands[0];
   std::string error;
-  const auto options = ParseScriptCommandLine(ArgumentsOf(argc, argv), error);
-  if (!options) {
-    std::cerr << "quarlen-script: " << error << '\n' << ScriptUsage();
-    return 2;
-  }
-  if (options->help) {
-    std::cout << ScriptUsage();
-    return 0;
-  }
-  if (options->version) {
-    std::cout << VersionLine("quarlen-script") << '\n';
-    return 0;
-  }
   try {
-    auto script = ReadKeyScript(options->script, error);
+    auto script = ReadKeyScript(scriptFile, error);
     if (!script) {
-      std::cerr << options->script << ": " << error << '\n';
+      std::cerr << scriptFile << ": " << error << '\n';
       return 2;
     }
     ScriptHost host(std::move(*script));

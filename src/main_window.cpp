@@ -10,51 +10,42 @@
 #include "platform/window_settings.h"
 
 int main(int argc, char** argv) {
+  CommandLine options;
+  const ProgramSpec spec = WindowProgram(options);
+  if (const auto status = AnswerArguments(spec, ParseArguments(spec, ArgumentsOf(argc, argv)))) return *status;
   std::string error;
-  const auto options = ParseCommandLine(ArgumentsOf(argc, argv), error);
-  if (!options) {
-    std::cerr << "quarlen: " << error << '\n' << WindowUsage();
-    return 2;
-  }
-  if (options->help) {
-    std::cout << WindowUsage();
-    return 0;
-  }
-  if (options->version) {
-    std::cout << VersionLine("quarlen") << '\n';
-    return 0;
-  }
-  if (options->folder) {
+  if (options.folder) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(*options->folder, ec)) {
-      std::cerr << "quarlen: --folder " << *options->folder << ": no such folder\n";
+    if (!std::filesystem::is_directory(*options.folder, ec)) {
+      std::cerr << "quarlen: --folder " << *options.folder << ": no such folder\n";
       return 2;
     }
-    UseOneFolder(*options->folder);
+    UseOneFolder(*options.folder);
   } else {
     UseMergedFolders(DefaultUserFolder(), DefaultDataFolder());
   }
-  if (options->record && options->replay) {
+  if (options.record && options.replay) {
     std::cerr << "quarlen: --record and --replay cannot go together\n";
     return 2;
   }
   WindowStart start;
-  start.fullscreen = options->fullscreen;
-  start.scale = options->scale;
+  start.fullscreen = options.fullscreen;
+  start.scale = options.scale;
   start.settingsFile = DefaultSettingsFile();
-  if (options->replay) {
-    auto script = ReadKeyScript(*options->replay, error);
+  if (options.replay) {
+    auto script = ReadKeyScript(*options.replay, error);
     if (!script) {
-      std::cerr << "quarlen: --replay " << *options->replay << ": " << error << '\n';
+      std::cerr << "quarlen: --replay " << *options.replay << ": " << error << '\n';
       return 2;
     }
     start.replay = std::move(*script);
   }
-  if (options->record) {
+  if (options.record) {
     // Named from where the game was started, whatever folder it uses for its files.
     std::error_code ec;
-    const auto file = std::filesystem::absolute(*options->record, ec);
-    start.recordFile = ec ? *options->record : file.string();
+    const auto file = *options.record == "-" ? std::filesystem::path("-")
+                                              : std::filesystem::absolute(*options.record, ec);
+    start.recordFile = ec ? *options.record : file.string();
   }
   SdlHost host(std::move(start));
   return RunProgram(host);

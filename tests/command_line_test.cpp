@@ -1,7 +1,14 @@
-// The command lines of both programs, parsed without running them.
+// The command lines of the programs: one parser, one set of rules.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/command_line.h"
+#include "support.h"
 
 namespace {
 
@@ -45,7 +52,9 @@ TEST(CommandLine, EveryOptionIsTakenInBothSpellings) {
 TEST(CommandLine, ABadArgumentIsNamedInOneLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--bogus"}, "unknown argument: --bogus"},
-      {{"-h"}, "unknown argument: -h"},
+      {{"-x"}, "unknown argument: -x"},
+      {{"--help", "--window"}, "--help and --version go alone"},
+      {{"--record="}, "--record: the file's name is empty"},
       {{"level.QLV"}, "unknown argument: level.QLV"},
       {{"--window", "extra"}, "unknown argument: extra"},
       {{"--scale"}, "--scale: a value must follow"},
@@ -80,6 +89,89 @@ TEST(ScriptCommandLine, OneScriptOrHelpOrVersion) {
     EXPECT_FALSE(ParseScriptCommandLine(bad, error).has_value());
   }
   EXPECT_EQ(VersionLine("quarlen").rfind("quarlen 1.", 0), 0u);
+}
+
+// Every program's table goes through the same rules.
+TEST(ArgumentParser, OneSetOfRulesForEveryProgram) {
+  std::optional<std::string> output;
+  bool quick = false;
+  ProgramSpec spec;
+  spec.program = "quarlen-test";
+  spec.synopsis = "[--quick] [--output FILE] LEVEL...";
+  spec.about = "A test.\n";
+  spec.options = {{"--quick", "", "be quick", [&](const std::string&, std::string&) { return quick = true; }},
+                  {"--output", "FILE", "write FILE (- for standard output)",
+                   [&](const std::string& v, std::string&) {
+                     output = v;
+                     return true;
+                   }}};
+  spec.operandName = "level";
+  spec.minOperands = 1;
+  spec.maxOperands = 2;
+  const struct {
+    std::vector<std::string> args;
+    ParsedArguments::Outcome outcome;
+    std::vector<std::string> operands;
+    std::string output;
+  } cases[] = {
+      {{"-h"}, ParsedArguments::Help, {}, ""},
+      {{"--version"}, ParsedArguments::Version, {}, ""},
+      {{"a", "--output=-"}, ParsedArguments::Run, {"a"}, "-"},
+      {{"--output", "-", "a", "b"}, ParsedArguments::Run, {"a", "b"}, "-"},
+      {{"--", "-a"}, ParsedArguments::Run, {"-a"}, ""},
+      {{"-"}, ParsedArguments::Run, {"-"}, ""},
+      {{}, ParsedArguments::Bad, {}, ""},
+      {{"a", "b", "c"}, ParsedArguments::Bad, {}, ""},
+      {{"--quick=1", "a"}, ParsedArguments::Bad, {}, ""},
+      {{"a", "--output"}, ParsedArguments::Bad, {}, ""},
+      {{"-h", "a"}, ParsedArguments::Bad, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    output.reset();
+    const ParsedArguments parsed = ParseArguments(spec, c.args);
+    EXPECT_EQ(parsed.outcome, c.outcome) << parsed.error;
+    EXPECT_EQ(parsed.operands, c.operands);
+    EXPECT_EQ(output.value_or(""), c.output);
+    if (c.outcome == ParsedArguments::Bad) {
+      EXPECT_NE(parsed.error, "");
+    }
+  }
+  const std::string usage = Usage(spec);
+  EXPECT_EQ(usage.rfind("usage: quarlen-test [--quick] [--output FILE] LEVEL...\n"
+                        "       quarlen-test --help | --version\nA test.\n",
+                        0),
+            0u)
+      << usage;
+  EXPECT_NE(usage.find("  --output FILE  write FILE (- for standard output)\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  -h, --help     show this help and end\n"), std::string::npos) << usage;
+}
+
+// The programs themselves: results on standard output, diagnostics on
+// standard error, status 0 for help and version and 2 for a bad line.
+TEST(ArgumentParser, TheProgramsAnswerAlike) {
+  testing_support::ScratchDir dir(false);
+  const struct {
+    std::string args;
+    int status;
+    bool out, err;
+  } cases[] = {
+      {"-h", 0, true, false},
+      {"--help", 0, true, false},
+      {"--version", 0, true, false},
+      {"--bogus", 2, false, true},
+      {"a.txt b.txt", 2, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' " + c.args + " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), c.status);
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size("out.txt", ec) > 0, c.out);
+    EXPECT_EQ(std::filesystem::file_size("err.txt", ec) > 0, c.err);
+  }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void SdlHost::CloseDisplay() {
   }
   if (window_ != nullptr) {
     SaveSettings();
-    if (recorder_) WriteRecording();
+    if (recorder_) WriteRecording(true);
   }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);

@@ -125,7 +125,8 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void KeepWindowAlive();
   [[noreturn]] void EndOnClose();
   void WriteRecordingIfDue();
-  void WriteRecording();
+  // atEnd: the play is over (a recording to standard output is written only then).
+  void WriteRecording(bool atEnd = false);
   void GiveKeys(std::vector<KeyCode> keys, std::string typed) override;
   void LetTimePass(int64_t milliseconds) override;
   void SetClock(int64_t milliseconds) override;
@@ -201,6 +202,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
 
   std::unique_ptr<PlayRecorder> recorder_;  // while recording
   Clock::time_point lastRecordingWrite_{};
+  bool recordingWrittenOut_ = false;
   KeyScriptPlayer replay_;
   bool replaying_ = false;
   // A counted replay: the game's clock and date as the script gives them,

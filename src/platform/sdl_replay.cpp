@@ -71,7 +71,7 @@ void SdlHost::KeepWindowAlive() {
 void SdlHost::EndOnClose() {
   if (recorder_) {
     recorder_->Closed();
-    WriteRecording();
+    WriteRecording(true);
   }
   EndProgram(0);
 }
@@ -135,8 +135,15 @@ void SdlHost::WriteRecordingIfDue() {
   if (recorder_ && Clock::now() - lastRecordingWrite_ >= std::chrono::seconds(1)) WriteRecording();
 }
 
-void SdlHost::WriteRecording() {
+void SdlHost::WriteRecording(bool atEnd) {
   lastRecordingWrite_ = Clock::now();
+  if (start_.recordFile == "-") {
+    // Standard output takes the play once, whole, when it is over.
+    if (!atEnd || recordingWrittenOut_) return;
+    recordingWrittenOut_ = true;
+    std::cout << recorder_->Text() << std::flush;
+    return;
+  }
   const std::string text = recorder_->Text();
   // Through the one save path: replaced whole and synced, never onto a
   // device, a pipe or another's link.
