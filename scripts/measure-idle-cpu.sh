@@ -44,7 +44,7 @@ xvfb_start || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1;
 
 mkdir "$work/data"
 cp -r data/. "$work/data/"
-(cd "$work/data" && exec "$build/quarlen" --folder .) 2>"$work/quarlen.err" &
+(cd "$work/data" && exec "$build/quarlen" --folder . --no-cards) 2>"$work/quarlen.err" &
 game_pid=$!
 
 xvfb_wait_window || exit 1

@@ -3,7 +3,10 @@
 #include <iostream>
 
 #include "frame/program.h"
+#include "game/game_loop.h"
+#include "game/level.h"
 #include "platform/command_line.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/sdl_host.h"
@@ -28,7 +31,21 @@ int main(int argc, char** argv) {
     std::cerr << "quarlen: --record and --replay cannot go together\n";
     return 2;
   }
+  if (options.level && (options.record || options.replay)) {
+    // A key script always begins its game at level 1.
+    std::cerr << "quarlen: --level cannot go with --record or --replay\n";
+    return 2;
+  }
+  if (options.level) {
+    const std::string levelFile = LevelFileName(*options.level);
+    if (!FileExists(levelFile)) {
+      std::cerr << "quarlen: --level " << *options.level << ": there is no " << levelFile << '\n';
+      return 2;
+    }
+    firstGameLevel = static_cast<int16_t>(*options.level);
+  }
   WindowStart start;
+  start.cards = !options.noCards;
   start.fullscreen = options.fullscreen;
   start.scale = options.scale;
   start.settingsFile = DefaultSettingsFile();

@@ -78,6 +78,23 @@ TEST(CommandLine, ABadArgumentIsNamedInOneLine) {
   }
 }
 
+TEST(CommandLine, PracticeLevelAndNoCards) {
+  std::string error;
+  auto options = ParseCommandLine({"--level", "25", "--no-cards"}, error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_EQ(options->level, 25);
+  EXPECT_TRUE(options->noCards);
+  options = ParseCommandLine({}, error);
+  ASSERT_TRUE(options.has_value());
+  EXPECT_EQ(options->level, std::nullopt);
+  EXPECT_FALSE(options->noCards);
+  for (const char* bad : {"0", "-3", "10000", "x", ""}) {
+    EXPECT_FALSE(ParseCommandLine({std::string("--level=") + bad}, error).has_value()) << bad;
+    EXPECT_EQ(error, std::string("--level ") + bad + ": the level is a whole number from 1 to 9999");
+  }
+  EXPECT_FALSE(ParseCommandLine({"--no-cards=1"}, error).has_value());
+}
+
 TEST(ScriptCommandLine, OneScriptOrHelpOrVersion) {
   std::string error;
   EXPECT_EQ(ParseScriptCommandLine({"keys.txt"}, error)->script, "keys.txt");

@@ -155,7 +155,8 @@ await_size() {  # size, what
 start_game() {  # run name, arguments ...
   mkdir -p "$work/$1"
   cp -r "$source_dir/data/." "$work/$1/"
-  (cd "$work/$1" && exec env XDG_CONFIG_HOME="${config:-$work/$1-config}" "$game" --folder . "${@:2}") \
+  # No level cards: the pictures compared are the game's own.
+  (cd "$work/$1" && exec env XDG_CONFIG_HOME="${config:-$work/$1-config}" "$game" --folder . --no-cards "${@:2}") \
     2>"$work/$1.err" &
   game_pid=$!
   window=""

@@ -22,7 +22,7 @@ TEST(WindowSettings, WrittenAndReadBack) {
   ScratchDir dir(false);
   const fs::path file = dir.path() / "new folder" / "settings.ini";
   for (const WindowSettings s : {WindowSettings{1280, 960, true, 1}, WindowSettings{0, 0, false, 0},
-                                 WindowSettings{65535, 480, false, 64}}) {
+                                 WindowSettings{65535, 480, false, 64, 30}}) {
     ASSERT_TRUE(SaveWindowSettings(file, s));
     std::string warning;
     const WindowSettings back = LoadWindowSettings(file, warning);
@@ -31,6 +31,7 @@ TEST(WindowSettings, WrittenAndReadBack) {
     EXPECT_EQ(back.height, s.height);
     EXPECT_EQ(back.fullscreen, s.fullscreen);
     EXPECT_EQ(back.display, s.display);
+    EXPECT_EQ(back.highestLevel, s.highestLevel);
   }
   // Nothing but the file is left in its folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
@@ -45,6 +46,8 @@ TEST(WindowSettings, ADamagedFileGivesTheDefaultsAndOneLine) {
       "width=99999999\nheight=960\n",      // far out of range
       "fullscreen=yes\n",                  //
       "display=-1\n",                      //
+      "highest_level=-2\n",                //
+      "highest_level=40000\n",             //
       "fullscreen=1\nfullscreen=0\n",      // twice
       "colour=blue\n",                     // unknown
       "just text\n",                       //

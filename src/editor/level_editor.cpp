@@ -54,6 +54,7 @@ const char* const kNamePrompt = "Please enter the name of the level:";
 const KeyCode kTryKey{'\0', '?'};
 const KeyCode kSolveKey{'\0', '@'};
 const KeyCode kWatchKey{'\0', 'A'};
+const char* const kNoStartWarning = "Warning: no start cell on this level";
 const char* const kCannotSave = "CANNOT SAVE! - PRESS ENTER";
 
 // The white box of the name prompt and of the save notice.
@@ -107,6 +108,13 @@ void ChangeSelectedTile(int16_t step) {
   DrawSelectedTileLabel();
 }
 
+bool BoardHasStartCell() {
+  for (int i = 1; i <= kBoardCells; ++i) {
+    if (IsStartCode(levelMap[static_cast<size_t>(i)])) return true;
+  }
+  return false;
+}
+
 std::string UpperCase(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -129,7 +137,13 @@ SaveOutcome SaveLevel() {
   const TextEntryResult entry = EnterText(levelNameField, preset);
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
-  if (WriteLevelFile(fileName)) return SaveOutcome::Saved;
+  if (WriteLevelFile(fileName)) {
+    // Said by the window or the page only; a board without a start cell is
+    // saved all the same, with a word of warning.
+    CurrentHost().ShowNotice("Saved " + fileName);
+    if (!BoardHasStartCell()) CurrentHost().ShowNotice(kNoStartWarning);
+    return SaveOutcome::Saved;
+  }
 
   // Nothing was written: say so, and go back to the board as it was. A second
   // try starts from the name just typed.

@@ -52,5 +52,11 @@ void WriteScreenshot() {
   // The picture goes to a private file first and replaces the chosen name
   // only when complete; on failure nothing is left and play goes on.
   const SaveResult saved = ReplaceFile(name, image);
-  if (!saved) CurrentHost().PrintLine("Quarlen: the screenshot could not be saved, " + saved.error);
+  if (!saved) {
+    CurrentHost().PrintLine("Quarlen: the screenshot could not be saved, " + saved.error);
+    CurrentHost().ShowNotice("Could not save " + name);
+    return;
+  }
+  // Where the picture went, in the window or the page (never on the game's screen).
+  CurrentHost().ShowNotice("Saved " + name);
 }

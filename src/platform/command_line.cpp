@@ -8,14 +8,16 @@
 #endif
 
 namespace {
-bool ParseScale(const std::string& text, int& scale) {
+bool ParseWhole(const std::string& text, int lowest, int highest, int& result) {
   int value = 0;
   const auto end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || value < 1 || value > kLargestScale) return false;
-  scale = value;
+  if (ec != std::errc() || ptr != end || value < lowest || value > highest) return false;
+  result = value;
   return true;
 }
+
+bool ParseScale(const std::string& text, int& scale) { return ParseWhole(text, 1, kLargestScale, scale); }
 
 // An option whose value is a file or folder name that must not be empty.
 OptionSpec NameOption(const std::string& name, const std::string& value, const std::string& what,
@@ -157,7 +159,7 @@ ProgramSpec WindowProgram(CommandLine& o) {
   spec.program = "quarlen";
   spec.synopsis =
       "[--fullscreen | --window] [--scale N] [--folder DIR]\n"
-      "               [--record FILE | --replay FILE]";
+      "               [--level N] [--no-cards] [--record FILE | --replay FILE]";
   spec.about = "The tile puzzle game in a window.\n";
   spec.options = {
       {"--fullscreen", "", "start on the whole screen", flag(o.fullscreen, true)},
@@ -173,6 +175,23 @@ ProgramSpec WindowProgram(CommandLine& o) {
          return true;
        }},
       NameOption("--folder", "DIR", "folder", "read and write every file in DIR only", o.folder),
+      {"--level", "N",
+       "\"Start Game\" begins at level N: practice, which enters no\n"
+       "result in the highscore table (unless N is 1)",
+       [&o](const std::string& value, std::string& error) {
+         int level = 0;
+         if (!ParseWhole(value, 1, kHighestLevel, level)) {
+           error = "--level " + value + ": the level is a whole number from 1 to " + std::to_string(kHighestLevel);
+           return false;
+         }
+         o.level = level;
+         return true;
+       }},
+      {"--no-cards", "", "no card when a level begins",
+       [&o](const std::string&, std::string&) {
+         o.noCards = true;
+         return true;
+       }},
       NameOption("--record", "FILE", "file",
                  "write the play to FILE as a key script: every key, clock\n"
                  "and date reading (quarlen-script FILE replays it; - is\n"

@@ -58,7 +58,11 @@ struct CommandLine {
   std::optional<std::string> folder;  // --folder DIR: the one folder for every file
   std::optional<std::string> record;  // --record FILE: the play written down as a key script ("-": standard output)
   std::optional<std::string> replay;  // --replay FILE: a key script played in the window
+  std::optional<int> level;           // --level N: "Start Game" begins at level N (practice past 1)
+  bool noCards = false;               // --no-cards: no card when a level begins
 };
+
+inline constexpr int kHighestLevel = 9999;
 
 inline constexpr int kLargestScale = 16;
 

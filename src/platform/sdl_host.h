@@ -7,7 +7,7 @@
 // One class, its work in files by job: sdl_host.cpp (start and end),
 // sdl_window.cpp (window and geometry), sdl_present.cpp (pictures),
 // sdl_input.cpp (events, keys, controllers), sdl_pause.cpp (pause and its
-// notice), sdl_clock.cpp (clock and date), sdl_settings.cpp (the settings
+// notice), sdl_cards.cpp (the level card and the notices), sdl_clock.cpp (clock and date), sdl_settings.cpp (the settings
 // file), sdl_replay.cpp (record and replay), sdl_x11.cpp (the X server).
 #pragma once
 
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/front_text.h"
 #include "platform/gamepad_keys.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
@@ -42,6 +43,7 @@ struct WindowStart {
   std::filesystem::path settingsFile;
   std::string recordFile;  // --record: the play goes there as a key script
   KeyScript replay;        // --replay: a key script played at its pace
+  bool cards = true;       // a card when a level begins (--no-cards: none)
 };
 
 class SdlHost : public Host, private KeyScriptFrontEnd {
@@ -58,11 +60,14 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void DiscardKeys() override;
   double RawClock() override;
   DateTime Now() override;
+  void ShowLevelCard(const LevelCard& card) override;
+  void ShowNotice(const std::string& text) override;
 
   // For the tests and the measurement tools: the event handling as SDL would
   // drive it (controller events included).
   void HandleEvent(const SDL_Event& event);
   bool paused() const { return Paused(); }
+  bool cardShown() const { return card_.has_value(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -108,6 +113,13 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   static void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper);
   // Seconds since midnight of the game's clock: the local time less the time spent paused.
   double GameClock();
+
+  // The level card and the notices over the picture (sdl_cards.cpp).
+  bool NoticesShown();  // drops the notices whose time is up
+  void DrawOverlays(bool dimmed);
+  // A key press while the card shows: true when it closed the card (and is
+  // then not passed to the game).
+  bool CloseCardByKey(bool repeat);
 
   // A timed script, when the game waits for a key: its commands up to the
   // next that gives keys or time.
@@ -196,6 +208,17 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   Clock::duration pausedTotal_{};
   double frozenClock_ = 0;  // what the game's clock reads while paused
   double clockShift_ = 0;  // seconds a replayed `clock` line moved the game's clock
+
+  // The card of the level just begun, while it shows; the notices with the
+  // time each one goes; the highest level the player has reached.
+  std::optional<std::vector<FrontLine>> card_;
+  struct Notice {
+    std::string text;
+    Clock::time_point until;
+  };
+  std::vector<Notice> notices_;
+  bool overlayShown_ = false;
+  int highestLevel_ = 0;
 
   GamepadKeys gamepad_;
   std::vector<void*> controllers_;

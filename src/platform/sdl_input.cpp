@@ -131,6 +131,11 @@ bool SdlHost::PollKey(KeyCode& key) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(replayWaitUntil_ - Clock::now());
       wait = std::clamp<int64_t>(left.count(), 1, wait);
     }
+    for (const Notice& notice : notices_) {
+      // The picture loses a notice when its time is up, not at the next key.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(notice.until - Clock::now());
+      wait = std::clamp<int64_t>(left.count(), 1, wait);
+    }
     WaitForEvent(static_cast<int>(wait));
   }
   if (closeRequested_ || X11WindowGone()) EndOnClose();
@@ -259,6 +264,7 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (event.type == SDL_CONTROLLERBUTTONDOWN && CloseCardByKey(false)) break;
       for (const KeyCode& k : gamepad_.Button(PadButtonOf(event.cbutton.button),
                                               event.type == SDL_CONTROLLERBUTTONDOWN, now))
         QueueKey(k);
@@ -298,6 +304,10 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
   }
   if (sym == SDLK_PAUSE) {
     if (event.key.repeat == 0) pausedByKey_ = !pausedByKey_;
+    swallowText_ = true;
+    return;
+  }
+  if (CloseCardByKey(event.key.repeat != 0)) {
     swallowText_ = true;
     return;
   }

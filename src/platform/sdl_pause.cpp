@@ -43,7 +43,10 @@ void SdlHost::DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32
   }
 }
 
-bool SdlHost::Paused() const { return pausedByKey_ || focusLost_ || (window_ != nullptr && WindowHidden()); }
+bool SdlHost::Paused() const {
+  // A level card pauses the game as the Pause key does.
+  return pausedByKey_ || focusLost_ || card_.has_value() || (window_ != nullptr && WindowHidden());
+}
 
 void SdlHost::UpdatePause() {
   const bool paused = Paused();

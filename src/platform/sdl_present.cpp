@@ -47,6 +47,7 @@ bool SdlHost::PresentPending() const {
 }
 
 void SdlHost::PresentIfDue() {
+  if (overlayShown_ && !card_ && !NoticesShown()) repaint_ = true;  // the last notice has gone
   if (!PresentPending()) return;
   const Clock::time_point now = Clock::now();
   if (now - lastPresent_ < frameInterval_) return;
@@ -72,8 +73,11 @@ bool SdlHost::UpdateFrame(bool all) {
     frameDimmed_ = dimmed;
     all = true;
   }
-  // Paused, the notice sits over the picture: the whole picture is made anew.
-  if (dimmed) all = true;
+  // Paused, the notice sits over the picture: the whole picture is made anew;
+  // so it is while a card or a notice shows, and once more when it goes.
+  const bool overlay = card_.has_value() || NoticesShown();
+  if (dimmed || overlay || overlayShown_) all = true;
+  overlayShown_ = overlay;
   bool any = false;
   for (size_t y = 0; y < static_cast<size_t>(kScreenHeight); ++y) {
     const bool changed = all || changedRows[y] != 0;
@@ -85,7 +89,7 @@ bool SdlHost::UpdateFrame(bool all) {
     uint32_t* row = frame_.data() + y * kScreenWidth;
     for (int x = 0; x < kScreenWidth; ++x) row[x] = colours_[source[x]];
   }
-  if (dimmed) DrawPauseNotice(frame_, SDL_MapRGB(format_, 255, 255, 255), SDL_MapRGB(format_, 0, 0, 0));
+  DrawOverlays(dimmed);
   return any;
 }
 

@@ -12,6 +12,7 @@ void SdlHost::ApplySettings(int& width, int& height, int& display) {
   std::string warning;
   const WindowSettings settings = LoadWindowSettings(start_.settingsFile, warning);
   if (!warning.empty()) std::cerr << warning << '\n';
+  highestLevel_ = std::max(highestLevel_, settings.highestLevel);
   if (!start_.fullscreen) start_.fullscreen = settings.fullscreen;
   if (settings.display >= 0 && settings.display < SDL_GetNumVideoDisplays()) display = settings.display;
   if (start_.scale || settings.width == 0) return;
@@ -43,6 +44,7 @@ void SdlHost::SaveSettings() {
     s.height = h;
   }
   s.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  s.highestLevel = highestLevel_;
   if (!SaveWindowSettings(start_.settingsFile, s))
     std::cerr << "quarlen: could not save the window's settings in " << start_.settingsFile.string() << '\n';
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr int kLargestSide = 65535;
 constexpr int kMostDisplays = 64;
 constexpr size_t kLongestFile = 4096;
+constexpr int kHighestLevel = 32767;
 
 fs::path FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -67,6 +68,8 @@ std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::
         good = ParseWhole(value, 1, kLargestSide, s.height);
       } else if (key == "display") {
         good = ParseWhole(value, 0, kMostDisplays, s.display);
+      } else if (key == "highest_level") {
+        good = ParseWhole(value, 0, kHighestLevel, s.highestLevel);
       } else if (key == "fullscreen") {
         good = value == "0" || value == "1";
         s.fullscreen = value == "1";
@@ -93,6 +96,7 @@ std::string FormatWindowSettings(const WindowSettings& s) {
     text += "width=" + std::to_string(s.width) + "\nheight=" + std::to_string(s.height) + "\n";
   text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
   text += "display=" + std::to_string(s.display) + "\n";
+  if (s.highestLevel > 0) text += "highest_level=" + std::to_string(s.highestLevel) + "\n";
   return text;
 }
 

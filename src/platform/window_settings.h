@@ -1,5 +1,5 @@
 // What the window remembers between runs: its size, whether it was
-// fullscreen and the display it was on, in a small text file
+// fullscreen, the display it was on and the highest level reached, in a small text file
 // ($XDG_CONFIG_HOME/quarlen/settings.ini, ~/.config/quarlen/settings.ini).
 #pragma once
 
@@ -11,6 +11,7 @@ struct WindowSettings {
   int width = 0, height = 0;  // 0: not known, the window picks its own size
   bool fullscreen = false;
   int display = 0;
+  int highestLevel = 0;  // the highest level the player has reached (0: none yet)
 };
 
 std::filesystem::path DefaultSettingsFile();

@@ -1,0 +1,44 @@
+// Text that a front end draws over the game's picture, never into display
+// memory: the level card, the notices, the pause notice. A small built-in
+// font of 5 x 7 cells for the printable ASCII characters, drawn in whole
+// multiples of its cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// One character's advance in cells (five of glyph and one of gap).
+inline constexpr int kFrontGlyphAdvance = 6;
+inline constexpr int kFrontGlyphHeight = 7;
+
+int FrontTextWidth(const std::string& text, int scale);
+// Draws the text with its top-left corner at (x, y) into a frame of
+// width x height pixels; what falls outside is left out. Characters outside
+// 32 ... 126 draw as blanks.
+void DrawFrontText(std::vector<uint32_t>& frame, int width, int height, int x, int y, const std::string& text,
+                   int scale, uint32_t ink);
+// A box of paper with an edge of `edge` pixels in ink.
+void DrawFrontBox(std::vector<uint32_t>& frame, int width, int height, int x, int y, int w, int h, int edge,
+                  uint32_t ink, uint32_t paper);
+// The text in lines of at most `columns` characters, broken at blanks (a
+// longer word is cut).
+std::vector<std::string> WrapFrontText(const std::string& text, size_t columns);
+
+// The lines of a level card, top to bottom, each in its scale.
+struct FrontLine {
+  std::string text;
+  int scale = 2;
+};
+// reachedLevel: the highest level the player has reached in earlier plays
+// (0 when unknown); the card of level 1 tells how to go on from there.
+std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel);
+
+// The card in a box over the middle of a 640 x 480 frame.
+void DrawLevelCard(std::vector<uint32_t>& frame, const std::vector<FrontLine>& lines, uint32_t ink, uint32_t paper);
+// A notice in a small box near the top of a 640 x 480 frame; the n-th of
+// several notices (from 0) stands under the ones before.
+inline constexpr int kFrontNoticeHeight = 30;
+void DrawFrontNotice(std::vector<uint32_t>& frame, const std::string& text, int n, uint32_t ink, uint32_t paper);

@@ -1,0 +1,185 @@
+// What the game tells a front end (the level card, the notices) and the
+// practice game that begins past level 1, on the headless machine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/level_editor.h"
+#include "frame/program.h"
+#include "game/game_loop.h"
+#include "game/level.h"
+#include "game/state.h"
+#include "game_fixtures.h"
+#include "platform/files.h"
+#include "platform/front_text.h"
+#include "support.h"
+
+using namespace testing_support;
+using namespace game_fixtures;
+
+namespace {
+// Keeps what the game asks a front end to show.
+class FrontHost : public ScriptHost {
+ public:
+  struct Card {
+    LevelCard card;
+    int32_t pointsThen;
+  };
+  std::vector<Card> cards;
+  std::vector<std::string> notices;
+  void ShowLevelCard(const LevelCard& card) override { cards.push_back({card, gameState.points}); }
+  void ShowNotice(const std::string& text) override { notices.push_back(text); }
+};
+
+class FrontEndWords : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadless(host);
+    host.echoToStderr(false);
+  }
+  void Steps(const std::vector<std::vector<KeyCode>>& steps) {
+    for (const auto& keys : steps) {
+      ScriptHost::Command c{};
+      c.kind = ScriptHost::Command::Keys;
+      c.keys = keys;
+      host.AddCommand(c);
+    }
+  }
+  ScratchDir dir;
+  FrontHost host;
+};
+
+TEST_F(FrontEndWords, ACardForEachLevelBegunButNotForARetry) {
+  WriteFile("LEVEL1.QLV", Board({"KG"}) + "\nname: First\nhint: Walk right.\n");
+  WriteFile("LEVEL2.QLV", Board({"KG G"}));
+  // Level 1: one step clears it. Level 2: a step, a fall (a retry), Esc.
+  Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
+  Screen next = Screen::Exit;
+  ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(); }), -1);
+  EXPECT_EQ(next, Screen::MenuTop);
+  ASSERT_EQ(host.cards.size(), 2u);
+  const LevelCard& first = host.cards[0].card;
+  EXPECT_EQ(first.level, 1);
+  EXPECT_EQ(first.name, "First");
+  EXPECT_EQ(first.hint, "Walk right.");
+  EXPECT_EQ(first.clearedLevel, 0);
+  const LevelCard& second = host.cards[1].card;
+  EXPECT_EQ(second.level, 2);
+  EXPECT_EQ(second.name, "");
+  EXPECT_EQ(second.hint, "");
+  EXPECT_EQ(second.clearedLevel, 1);
+  // All the points of level 1, its time bonus of 900 included.
+  EXPECT_GT(host.cards[1].pointsThen, 900);
+  EXPECT_EQ(second.clearedPoints, host.cards[1].pointsThen);
+}
+
+struct PracticeCase {
+  int16_t firstLevel;
+  Screen after;  // where GAME OVER leads
+};
+
+TEST_F(FrontEndWords, APracticeGameEntersNoResult) {
+  // A stone, then a gap: each life earns points, then falls.
+  for (const PracticeCase c : {PracticeCase{2, Screen::MenuTop}, PracticeCase{1, Screen::HighscoreAfterGame}}) {
+    SCOPED_TRACE(c.firstLevel);
+    WriteFile(LevelFileName(c.firstLevel), Board({"KG G"}));
+    firstGameLevel = c.firstLevel;
+    Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Enter}});
+    Screen next = Screen::Exit;
+    ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(); }), -1);
+    EXPECT_EQ(next, c.after);
+    EXPECT_EQ(gameState.level, c.firstLevel);
+    EXPECT_GT(gameState.points, 0);
+    ASSERT_FALSE(host.cards.empty());
+    EXPECT_EQ(host.cards.front().card.level, c.firstLevel);
+    host.cards.clear();
+  }
+  firstGameLevel = 1;
+}
+
+TEST_F(FrontEndWords, PracticeThroughTheWholeProgramLeavesTheTableAlone) {
+  WriteFile("LEVEL3.QLV", Board({"KG G"}));
+  firstGameLevel = 3;
+  // Start Game, three lives spent, GAME OVER, Enter: back at the menu.
+  Steps({{keys::Enter}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right},
+         {keys::Enter}});
+  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_FALSE(FileExists("QUARLEN.HIG"));
+  firstGameLevel = 1;
+}
+
+TEST_F(FrontEndWords, F10SaysWhereThePictureWent) {
+  WriteFile("LEVEL1.QLV", Board({"KG"}));
+  Steps({{keys::F10}, {keys::F10}, {keys::Esc}});
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), -1);
+  EXPECT_EQ(host.notices, (std::vector<std::string>{"Saved 00000001.TGA", "Saved 00000002.TGA"}));
+}
+
+struct SaveCase {
+  const char* name;
+  std::vector<std::string> rows;
+  std::vector<std::string> notices;
+};
+
+TEST_F(FrontEndWords, EditorSaysWhatItSavedAndWarnsOfAMissingStart) {
+  const std::vector<SaveCase> cases = {
+      {"with a start", {"KG"}, {"Saved ONE.QLV"}},
+      {"without a start", {" G"}, {"Saved ONE.QLV", "Warning: no start cell on this level"}},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string letters = Board(c.rows);
+    for (int i = 1; i <= kBoardCells; ++i) {
+      const char l = letters[static_cast<size_t>(i - 1)];
+      levelMap[static_cast<size_t>(i)] = l == ' ' ? int16_t{Empty} : static_cast<int16_t>(l - 65);
+    }
+    host.notices.clear();
+    // The folder holds no level file: the editor opens at once.
+    for (const KeyCode& k : {keys::F1, KeyCode("o"), KeyCode("n"), KeyCode("e"), keys::Enter}) host.QueueKey(k);
+    ASSERT_EQ(RunUntilIdle([] { RunLevelEditor(); }), -1);
+    EXPECT_EQ(host.notices, c.notices);
+    // The save itself went on.
+    const auto saved = ReadFile("ONE.QLV");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), letters);
+    RemoveFile("ONE.QLV");
+  }
+}
+
+// ---- the card's lines ----------------------------------------------------------
+
+TEST(LevelCardText, LinesOfTheCard) {
+  LevelCard card;
+  card.level = 1;
+  card.name = "First steps";
+  card.hint = "An arrow key turns the figure, the same key again walks; each stone carries you once.";
+  std::vector<std::string> texts;
+  for (const FrontLine& line : LevelCardLines(card, 12)) texts.push_back(line.text);
+  const std::vector<std::string> expected = {"Level 1",
+                                             "You have reached level 12:",
+                                             "quarlen --level 12 starts there",
+                                             "",
+                                             "First steps",
+                                             "",
+                                             "An arrow key turns the figure, the same key",
+                                             "again walks; each stone carries you once.",
+                                             "",
+                                             "press any key"};
+  EXPECT_EQ(texts, expected);
+
+  // Past level 1: no word of the level reached; the level cleared instead.
+  LevelCard next;
+  next.level = 5;
+  next.clearedLevel = 4;
+  next.clearedPoints = 1234;
+  texts.clear();
+  for (const FrontLine& line : LevelCardLines(next, 12)) texts.push_back(line.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Level 5", "", "Level 4 cleared: 1234 points", "", "press any key"}));
+}
+
+TEST(LevelCardText, WrappedAtBlanksAndLongWordsCut) {
+  EXPECT_EQ(WrapFrontText("  aa bb  cc ", 5), (std::vector<std::string>{"aa bb", "cc"}));
+  EXPECT_EQ(WrapFrontText("abcdefghij x", 4), (std::vector<std::string>{"abcd", "efgh", "ij x"}));
+  EXPECT_TRUE(WrapFrontText("   ", 4).empty());
+}
+}  // namespace
