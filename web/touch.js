@@ -79,23 +79,42 @@
 
   // ---- letters --------------------------------------------------------------
   // What the system keyboard types into the field goes to the game a
-  // character at a time; the field itself stays empty but for its mark.
+  // character at a time; the field itself stays empty but for its mark. A
+  // word the keyboard is still composing goes as it grows and shrinks (a
+  // keyboard's correction is Backspaces and the new letters), so the game
+  // shows the name as it is typed.
   const letters = $('letters');
+  const Printable = (text) => Array.from(text).filter((c) => c >= ' ' && c <= '~').join('');
   let composing = false;
+  let composed = '';   // what the word being composed has given the game so far
   function ResetLetters() {
     letters.value = kMark;
     letters.setSelectionRange(1, 1);
   }
+  function Mirror(text) {
+    const now = Printable(text);
+    let same = 0;
+    while (same < composed.length && same < now.length && composed[same] === now[same]) same++;
+    for (let i = same; i < composed.length; i++) page.key('Backspace');
+    for (const c of now.slice(same)) page.key(c);
+    composed = now;
+  }
   function TakeLetters() {
     const value = letters.value;
     if (!value.includes(kMark)) page.key('Backspace');
-    for (const c of value.split(kMark).join('')) page.key(c);
+    for (const c of Printable(value.split(kMark).join(''))) page.key(c);
     ResetLetters();
   }
-  letters.addEventListener('compositionstart', () => { composing = true; });
-  letters.addEventListener('compositionend', () => {
+  letters.addEventListener('compositionstart', () => {
+    composing = true;
+    composed = '';
+  });
+  letters.addEventListener('compositionupdate', (event) => Mirror(event.data || ''));
+  letters.addEventListener('compositionend', (event) => {
+    Mirror(event.data || '');
     composing = false;
-    TakeLetters();
+    composed = '';
+    ResetLetters();
   });
   letters.addEventListener('input', (event) => {
     if (!composing && !event.isComposing) TakeLetters();

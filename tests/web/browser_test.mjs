@@ -332,12 +332,24 @@ async function Touch(browser, url) {
   await Taps(page, 'Space', 'Up', 'Up');
   for (const k of solutionKeys) await Taps(page, k);
   await Shows(page, nextLevel, 'level 1 played by taps leads to level 2', kBoardRows);
-  // The name comes from the system keyboard through the letters field; its
-  // Backspace is the field's mark deleted.
+  // The name comes from the system keyboard through the letters field: a
+  // word as it is composed (and corrected), plain letters, and its Backspace,
+  // which deletes the field's mark.
   await Taps(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter');
-  await page.Evaluate(`document.getElementById('letters').focus()`);
-  await page.Send('Input.insertText', { text: 'TOUCHX' });
+  await page.Evaluate(`(() => {
+    window.quarlenTestSent = [];
+    const key = Module.quarlenPage.key;
+    Module.quarlenPage.key = (name) => { quarlenTestSent.push(name); key(name); };
+    document.getElementById('letters').focus();
+  })()`);
+  for (const text of ['TO', 'TOX', 'TOU']) {
+    await page.Send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+  }
+  await page.Send('Input.insertText', { text: 'TOUC' });
+  await page.Send('Input.insertText', { text: 'HX' });
   await page.Evaluate(`document.execCommand('delete')`);
+  const sent = await page.Evaluate(`quarlenTestSent.join(' ')`);
+  Check(sent === 'T O X Backspace U C H X Backspace', 'the letters field gives each letter as it is typed, corrections too', sent);
   await Settle(page);
   await Taps(page, 'Enter', 'Enter');
   const table = await page.Evaluate(`${EntryOf('/quarlen/QUARLEN.HIG')}.then((e) => e ? String.fromCharCode.apply(null, e.contents) : '')`);
