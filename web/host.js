@@ -108,8 +108,11 @@
     const scale = whole >= 1 && whole >= 0.9 * largest ? whole : largest;
     const width = Math.max(1, Math.min(w, Math.round(kWidth * scale)));
     const height = Math.max(1, Math.min(h, Math.round(kHeight * scale)));
-    canvas.style.width = (width / ratio) + 'px';
-    canvas.style.height = (height / ratio) + 'px';
+    // Every canvas in #screen: the game's and any layer over it.
+    for (const layer of screen.querySelectorAll('canvas')) {
+      layer.style.width = (width / ratio) + 'px';
+      layer.style.height = (height / ratio) + 'px';
+    }
     document.body.dataset.scale = String(Math.round(scale * 1000) / 1000);
   }
   // Fits again whenever the room changes: a turned phone, a resized window,

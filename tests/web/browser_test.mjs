@@ -302,6 +302,19 @@ async function Screens(browser, url) {
       }
     }
   }
+  // A layer over the picture (a canvas added to #screen) lies exactly on it.
+  const layer = JSON.parse(await page.Evaluate(`(() => {
+    const layer = document.createElement('canvas');
+    layer.width = 640;
+    layer.height = 480;
+    document.getElementById('screen').appendChild(layer);
+    Module.quarlenPage.fit();
+    const a = document.getElementById('canvas').getBoundingClientRect();
+    const b = layer.getBoundingClientRect();
+    return JSON.stringify([a.left, a.top, a.width, a.height, b.left, b.top, b.width, b.height]);
+  })()`));
+  Check(layer.slice(0, 4).every((v, i) => v === layer[i + 4]), 'a layer over the picture lies exactly on it',
+    JSON.stringify(layer));
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }
