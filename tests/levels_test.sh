@@ -71,6 +71,49 @@ done
 [[ -x "$solve" ]] || fail "no quarlen-solve in $1"
 ((races <= 3)) || fail "$races levels are races, at most three may be"
 
+# --- Each kind of stone is met first on its own, and the set climbs ---------
+# In number order, a level brings at most one kind of stone the player has not
+# met yet, and the first one-way stone of either way stands without the other
+# way. By the grade: no level after the first ten grades below one of them,
+# and the last ten grade at least as high as every level before them.
+declare -A kind_of=([B]=life [C]=reverse [D]=triple [E]=red [F]=double [H]=grey [M]=jump [N]=bonus [O]=left [P]=right)
+declare -A met=()
+count=${#sources[@]}
+grades=()
+for ((n = 1; n <= count; n++)); do
+  src="$source/levels/LEVEL$n.txt"
+  [[ -f "$src" ]] || continue
+  board="$(grep -E '^[.B-P]{32}$' "$src")"
+  new=()
+  for letter in "${!kind_of[@]}"; do
+    [[ "$board" == *"$letter"* && -z "${met[$letter]+set}" ]] && new+=("${kind_of[$letter]}")
+  done
+  ((${#new[@]} <= 1)) || fail "LEVEL$n brings ${#new[@]} new kinds at once: ${new[*]}"
+  if [[ " ${new[*]} " == *" left "* && "$board" == *P* ]] || [[ " ${new[*]} " == *" right "* && "$board" == *O* ]]; then
+    fail "LEVEL$n brings a one-way stone next to one of the other way"
+  fi
+  for letter in "${!kind_of[@]}"; do
+    [[ "$board" == *"$letter"* ]] && met[$letter]=1
+  done
+  if [[ -x "$solve" ]]; then
+    line="$("$solve" --grade "$source/data/LEVEL$n.QLV" 2>&1)" || true
+    grade="$(sed -n 's/^grade=\([0-9]*\) .*/\1/p' <<<"$line")"
+    [[ -n "$grade" ]] || fail "LEVEL$n: no grade: $line"
+    grades[n]="${grade:-0}"
+  fi
+done
+if [[ -x "$solve" ]] && ((count > 20)); then
+  first_max=0 before_last=0
+  for ((n = 1; n <= 10; n++)); do ((grades[n] > first_max)) && first_max=${grades[n]}; done
+  for ((n = 11; n <= count; n++)); do
+    ((grades[n] >= first_max)) || fail "LEVEL$n grades ${grades[n]}, below a level of the first ten ($first_max)"
+  done
+  for ((n = 1; n <= count - 10; n++)); do ((grades[n] > before_last)) && before_last=${grades[n]}; done
+  for ((n = count - 9; n <= count; n++)); do
+    ((grades[n] >= before_last)) || fail "LEVEL$n is one of the last ten and grades ${grades[n]}, below $before_last"
+  done
+fi
+
 # --- The converter refuses bad sources ----------------------------------------
 # A good source: start top left, one stone top right. Rows can be changed:
 # good_rows [ROW TEXT ...] puts TEXT (a whole row, any length) in place of
