@@ -43,9 +43,12 @@
     last = null;
   }
 
+  // The program has ended (or stopped): nothing is read any more.
+  const Over = () => /^(ended|failed)$/.test(document.body.dataset.state || '');
+
   function Read() {
     frame = 0;
-    if (document.hidden) return;
+    if (document.hidden || Over()) return;
     const pads = Pads();
     if (pads.length === 0) {
       LetGo();
@@ -65,7 +68,7 @@
   }
 
   function Watch() {
-    if (!frame && !document.hidden) frame = requestAnimationFrame(Read);
+    if (!frame && !document.hidden && !Over()) frame = requestAnimationFrame(Read);
   }
 
   window.addEventListener('gamepadconnected', Watch);

@@ -127,6 +127,8 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (whole.requestFullscreen) whole.requestFullscreen().catch(() => {});
   });
+  // A browser that shows no page fullscreen (a phone's, some of them) gets no button for it.
+  if (!document.fullscreenEnabled) $('fullscreen').hidden = true;
 
   function Notice(text) {
     $('notice').textContent = text;
