@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/palette.h"
+#include "frame/power_on.h"
 #include "game/level.h"
 #include "game/moves.h"
 #include "game/screenshot.h"
@@ -38,14 +39,7 @@ class Machine {
     level[16 * 32 + 11] = 'K';
     ReplaceFile("LEVEL1.QLV", level);
 
-    ResetVideoCard();
-    SetHost(&host_);
-    host_.OpenDisplay();
-    videoCard.graphicsMode = true;
-    videoWindow = VideoWindow{};
-    videoWindow.granularity = videoCard.granularityKiB * 1024;
-    LoadPalette();
-    gameState = GameState{};
+    PowerOnInGraphicsMode(host_);
     gameState.level = 1;
     gameState.lives = 3;
   }

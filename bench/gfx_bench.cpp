@@ -16,6 +16,7 @@
 #include "frame/information.h"
 #include "frame/menu.h"
 #include "frame/palette.h"
+#include "frame/power_on.h"
 #include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
@@ -70,14 +71,8 @@ FontFolder& Fonts() {
 }
 
 void StartCard(ScriptHost& host) {
-  ResetVideoCard();
-  SetHost(&host);
   host.echoToStderr(false);
-  host.OpenDisplay();
-  videoCard.graphicsMode = true;
-  videoWindow = VideoWindow{};
-  videoWindow.granularity = videoCard.granularityKiB * 1024;
-  LoadPalette();
+  PowerOnInGraphicsMode(host);
 }
 
 void BM_ClearScreen(benchmark::State& state) {

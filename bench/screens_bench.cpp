@@ -15,6 +15,7 @@
 #include "frame/information.h"
 #include "frame/menu.h"
 #include "frame/palette.h"
+#include "frame/power_on.h"
 #include "frame/program.h"
 #include "game/game_loop.h"
 #include "gfx/framebuffer.h"
@@ -58,12 +59,7 @@ void Screen(benchmark::State& state, const std::function<void()>& enter) {
   for (auto _ : state) {
     ScriptHost host;  // no commands: the program ends at its first wait for a key
     host.echoToStderr(false);
-    ResetVideoCard();
-    SetHost(&host);
-    host.OpenDisplay();
-    videoCard.graphicsMode = true;
-    videoWindow = VideoWindow{};
-    LoadPalette();
+    PowerOnInGraphicsMode(host);
     try {
       enter();
     } catch (const ProgramEnd&) {

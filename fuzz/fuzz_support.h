@@ -15,6 +15,7 @@
 
 #include "frame/menu.h"
 #include "frame/palette.h"
+#include "frame/power_on.h"
 #include "frame/program.h"
 #include "game/level.h"
 #include "game/state.h"
@@ -77,25 +78,12 @@ inline void CleanScratchFolder() {
 }
 
 // The program-wide data of a run, as at program start.
-inline void ResetProgram() {
-  ResetVideoCard();
-  videoWindow = VideoWindow{};
-  gameState = GameState{};
-  levelMap.fill(Empty);
-  menuSelection = 0;
-  playerName.clear();
-  pixelTraceHook = nullptr;
-}
+inline void ResetProgram() { PowerOn(); }
 
 // Powers on the card with the graphics mode and palette set, as start-up does.
 inline void StartDisplay(ScriptHost& host) {
-  ResetProgram();
-  SetHost(&host);
   host.echoToStderr(false);
-  host.OpenDisplay();
-  videoCard.graphicsMode = true;
-  videoWindow.granularity = videoCard.granularityKiB * 1024;
-  LoadPalette();
+  PowerOnInGraphicsMode(host);
 }
 
 // One key (or a short wait) per input byte, each taken at a wait of its own.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "frame/power_on.h"
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/script_host.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
       std::cerr << scriptFile << ": " << error << '\n';
       return 2;
     }
+    PowerOn();
     ScriptHost host(std::move(*script));
     return RunProgram(host);
   } catch (const std::exception& e) {

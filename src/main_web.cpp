@@ -1,6 +1,7 @@
 // quarlen.html: the game in a web page.
 #include <emscripten.h>
 
+#include "frame/power_on.h"
 #include "frame/program.h"
 #include "platform/folders.h"
 #include "platform/web_host.h"
@@ -11,6 +12,7 @@ int main() {
   // The page's fonts and levels under /bundle, everything the game writes in
   // /quarlen, which the page keeps in the browser's storage (web/host.js).
   UseMergedFolders("/quarlen", "/bundle");
+  PowerOn();
   WebHost host;
   const int status = RunProgram(host);
   quarlen_ended(status);

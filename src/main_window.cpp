@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "frame/power_on.h"
 #include "frame/program.h"
 #include "game/game_loop.h"
 #include "game/level.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
                                               : std::filesystem::absolute(*options.record, ec);
     start.recordFile = ec ? *options.record : file.string();
   }
+  PowerOn();
   SdlHost host(std::move(start));
   return RunProgram(host);
 }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "frame/palette.h"
+#include "frame/power_on.h"
 #include "gfx/framebuffer.h"
 #include "platform/video.h"
 
@@ -57,15 +57,7 @@ std::vector<uint8_t> ReadFile(const std::string& name) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void StartHeadless(ScriptHost& host) {
-  ResetVideoCard();
-  SetHost(&host);
-  host.OpenDisplay();
-  videoCard.graphicsMode = true;
-  videoWindow = VideoWindow{};
-  videoWindow.granularity = videoCard.granularityKiB * 1024;
-  LoadPalette();
-}
+void StartHeadless(ScriptHost& host) { PowerOnInGraphicsMode(host); }
 
 int RunUntilIdle(const std::function<void()>& fn) {
   try {

@@ -138,3 +138,8 @@ void SelectFile(std::string& result, int16_t& count, int16_t x, int16_t y, const
   listing.clear();
   ClearRect(0, 0, 639, 479);
 }
+
+void ResetFileSelector() {
+  listing.clear();
+  nameTable.assign(26, std::string());
+}

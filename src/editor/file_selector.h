@@ -17,3 +17,5 @@ std::vector<std::string> ListFilesWithExtension(const std::string& ext);
 // count is lowered to the number of names shown when the listing ends inside
 // the window. Always returns with the whole screen cleared to colour 0.
 void SelectFile(std::string& result, int16_t& count, int16_t x, int16_t y, const std::string& ext);
+// The listing and the window's names as at program start.
+void ResetFileSelector();

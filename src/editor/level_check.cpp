@@ -137,3 +137,9 @@ void WatchSolution() {
   }
   PlaySolution(result);
 }
+
+void ForgetSolverAnswer() {
+  answered = false;
+  answeredBoard = Board{};
+  answer = solver::Result{};
+}

@@ -13,3 +13,5 @@ extern solver::Limits editorSolverLimits;
 void TryEditedBoard();
 void ShowSolverAnswer();
 void WatchSolution();
+// No answer kept (as at program start).
+void ForgetSolverAnswer();

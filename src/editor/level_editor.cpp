@@ -220,3 +220,13 @@ Screen RunLevelEditor() {
     }
   }
 }
+
+void ResetLevelEditor() {
+  cursorColumn = 0;
+  cursorRow = 0;
+  cursorCell = 1;
+  selectedTile = Moveable1x;
+  levelName.clear();
+  ResetFileSelector();
+  ForgetSolverAnswer();
+}

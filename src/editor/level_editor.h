@@ -7,3 +7,6 @@
 // Always ends at the menu's top, or ends the program when a chosen level
 // file is too short.
 Screen RunLevelEditor();
+// The editor's cursor, tile, name, listing and last solver answer as at
+// program start (for a fresh run in the same process).
+void ResetLevelEditor();

@@ -45,7 +45,8 @@ int32_t FieldValue(StatusField field) {
 
 // Left edge of the widest Time box drawn since it was last cleared to its
 // usual size; a shorter value must clear that much again.
-int16_t timeBoxDrawnLeft = 616;
+constexpr int16_t kTimeBoxLeftAtStart = 616;
+int16_t timeBoxDrawnLeft = kTimeBoxLeftAtStart;
 
 // The remaining time with its leading blank (or minus sign). Up to three
 // digits it stands at x = 608 with the box 616 ... 640; a longer value is
@@ -90,3 +91,5 @@ void DrawStatusBar() {
     ShowStatusValue(field, field == StatusField::Level ? kLevelColour : kValueColour);
   }
 }
+
+void ResetStatusBar() { timeBoxDrawnLeft = kTimeBoxLeftAtStart; }

@@ -19,3 +19,5 @@ std::string NumberText(int32_t value);
 void ShowStatusValue(StatusField field, int32_t colour);
 // All six fields, each as label, value box, value.
 void DrawStatusBar();
+// The bar as at program start (for a fresh run in the same process).
+void ResetStatusBar();

@@ -70,6 +70,12 @@ void SeedRandom(double seed) {
   randomState = bits ^ 0x853c49e6748fea9bULL;
 }
 
+void ResetRandom() {
+  randomState = 0x853c49e6748fea9bULL;
+  seedPinned = false;
+  pinnedSeed = 0.0;
+}
+
 void PinNextSeed(double seed) {
   seedPinned = true;
   pinnedSeed = seed;

@@ -86,6 +86,8 @@ DateTime LocalDateTime();
 // Uniform in [0, 1).
 double Random();
 void SeedRandom(double seed);
+// The random source as at program start: unseeded, no seed pinned.
+void ResetRandom();
 // The next SeedRandom takes this seed instead of its own (a recorded play
 // replays the seeds the play had).
 void PinNextSeed(double seed);
