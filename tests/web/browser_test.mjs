@@ -475,6 +475,9 @@ async function Offline(browser) {
   Check(manifest.errors.length === 0 && parsed.name === 'Quarlen' && parsed.display === 'standalone' &&
     parsed.icons.some((i) => i.sizes === '192x192') && parsed.icons.some((i) => i.sizes === '512x512'),
   'the manifest is read without errors, with its name, display and icons', JSON.stringify(manifest.errors));
+  const installable = await page.Send('Page.getInstallabilityErrors');
+  Check(installable.installabilityErrors.length === 0, 'the browser finds the page installable',
+    JSON.stringify(installable.installabilityErrors));
   Check(server.served.gzip + server.served.br > 0, 'the page\'s files come compressed from their .br or .gz copies',
     JSON.stringify(server.served));
   console.log(`measured: answers by encoding on a first visit: ${JSON.stringify(server.served)}`);
