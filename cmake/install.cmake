@@ -1,19 +1,48 @@
-# What `cmake --install` puts under the prefix, and the .deb made from it
-# (`cpack -G DEB` in the build folder).
+# What `cmake --install` puts under the prefix, and the packages made from it
+# (`cpack` in the build folder: a .deb and a .tar.gz; `cpack --config
+# CPackSourceConfig.cmake`: the sources without build trees).
+#
+# Layouts:
+#   default                   programs in BINDIR, data in DATADIR/quarlen
+#   -DQUARLEN_GAMES_LAYOUT=ON programs in games/, data in DATAROOTDIR/games/quarlen
+#                             (Debian's layout for games)
+#   Windows                   one folder: the programs and SDL2.dll at its top,
+#                             the data in data/, README and licences beside them
+# Desktop entry, AppStream data, icons and manual pages always go under
+# DATAROOTDIR, where desktops and man look for them, documentation in DOCDIR.
 include(GNUInstallDirs)
+option(QUARLEN_GAMES_LAYOUT "Install the programs in games/ and the data in share/games/quarlen" OFF)
 
-set(QUARLEN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quarlen)
+# The documentation folder is named after the package, not the project's spelling.
+if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
+  set(CMAKE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/quarlen")
+endif()
+
+if(WIN32)
+  set(QUARLEN_INSTALL_BINDIR .)
+  set(QUARLEN_INSTALL_DATADIR data)
+  set(QUARLEN_INSTALL_DOCDIR .)
+elseif(QUARLEN_GAMES_LAYOUT)
+  set(QUARLEN_INSTALL_BINDIR games)
+  set(QUARLEN_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/quarlen)
+  set(QUARLEN_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+else()
+  set(QUARLEN_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
+  set(QUARLEN_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/quarlen)
+  set(QUARLEN_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 # The window program finds its data from its own folder, so a moved
 # installation works as well.
-file(RELATIVE_PATH QUARLEN_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+file(RELATIVE_PATH QUARLEN_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTALL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTALL_DATADIR})
 set_property(SOURCE src/platform/folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              QUARLEN_DATA_FROM_BIN="${QUARLEN_DATA_FROM_BIN}")
 
-install(TARGETS quarlen-script RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quarlen-script RUNTIME DESTINATION ${QUARLEN_INSTALL_BINDIR})
 foreach(program quarlen quarlen-solve)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${QUARLEN_INSTALL_BINDIR})
   endif()
 endforeach()
 
@@ -23,26 +52,90 @@ file(GLOB QUARLEN_LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/LEVEL*.
 list(FILTER QUARLEN_LEVEL_FILES INCLUDE REGEX "/LEVEL[0-9]+\\.QLV$")
 install(FILES ${QUARLEN_DATA_FILES} ${QUARLEN_LEVEL_FILES} DESTINATION ${QUARLEN_INSTALL_DATADIR})
 
-install(FILES share/applications/org.quarlen.Quarlen.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES share/metainfo/org.quarlen.Quarlen.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 32 48 64 256)
-  install(FILES share/icons/hicolor/${size}x${size}/apps/quarlen.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES share/man/quarlen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES share/man/quarlen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 RENAME quarlen-script.6)
-install(FILES README.md LICENSE tools/fonts/README-fonts.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarlen)
+if(WIN32)
+  install(FILES README.md DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES tools/fonts/README-fonts.txt DESTINATION .)
+else()
+  install(FILES share/applications/org.quarlen.Quarlen.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+  install(FILES share/metainfo/org.quarlen.Quarlen.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES share/icons/hicolor/${size}x${size}/apps/quarlen.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES share/icons/hicolor/scalable/apps/quarlen.svg
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 
+  # Manual pages, compressed as packages ship them (gzip -n: no name or time,
+  # so the same page gives the same bytes).
+  find_program(QUARLEN_GZIP gzip)
+  set(QUARLEN_MAN_PAGES quarlen.6)
+  if(TARGET quarlen-solve)
+    list(APPEND QUARLEN_MAN_PAGES quarlen-solve.6)
+  endif()
+  set(QUARLEN_MAN_FILES "")
+  foreach(page ${QUARLEN_MAN_PAGES})
+    if(QUARLEN_GZIP)
+      add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+        COMMAND ${QUARLEN_GZIP} -9nc ${CMAKE_SOURCE_DIR}/share/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+        DEPENDS ${CMAKE_SOURCE_DIR}/share/man/${page} VERBATIM)
+      list(APPEND QUARLEN_MAN_FILES ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    else()
+      list(APPEND QUARLEN_MAN_FILES ${CMAKE_SOURCE_DIR}/share/man/${page})
+    endif()
+  endforeach()
+  add_custom_target(quarlen-man-pages ALL DEPENDS ${QUARLEN_MAN_FILES})
+  install(FILES ${QUARLEN_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  # quarlen-script has its part in quarlen(6).
+  if(QUARLEN_GZIP)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+    file(CREATE_LINK quarlen.6.gz ${CMAKE_BINARY_DIR}/man/quarlen-script.6.gz SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/man/quarlen-script.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  else()
+    install(FILES share/man/quarlen.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 RENAME quarlen-script.6)
+  endif()
+
+  # The licences as a machine-readable copyright file, and the change log, as
+  # a package's documentation folder holds them.
+  install(FILES README.md LICENSE tools/fonts/README-fonts.txt debian/copyright DESTINATION ${QUARLEN_INSTALL_DOCDIR})
+  if(QUARLEN_GZIP)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+      COMMAND ${QUARLEN_GZIP} -9nc ${CMAKE_SOURCE_DIR}/debian/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+      DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog VERBATIM)
+    add_custom_target(quarlen-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${QUARLEN_INSTALL_DOCDIR})
+  endif()
+endif()
+
+# --- Packages -------------------------------------------------------------------
 set(CPACK_PACKAGE_NAME quarlen)
 set(CPACK_PACKAGE_VENDOR "The Quarlen developers")
-set(CPACK_PACKAGE_CONTACT "The Quarlen developers <quarlen@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Quarlen developers <developers@quarlen.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://quarlen.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile puzzle with stones that wear down and vanish")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Walk a figure over a board of stones that wear down with every step and vanish after the last one. "
-    "With a table of the best results, a level editor and screenshots.")
+# One text: the lines of a .deb's long description stay under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "Walk a figure over a board of stones that wear down with every step
+and vanish after the last one. With a table of the best results, a
+level editor and screenshots.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The sources as they are in the repository: no build trees, no version control.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "quarlen-${PROJECT_VERSION}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/\\.git$" "/build[^/]*/" "/obj-[^/]*/" "/debian/\\.debhelper/"
+    "/debian/quarlen/" "/debian/tmp/" "/debian/files$" "/debian/[^/]*\\.substvars$" "/debian/debhelper-build-stamp$"
+    "\\.tmp$" "/data/QUARLEN\\.HIG$" "/data/[^/]*\\.TGA$")
+# Values go into the package configuration exactly as written here.
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

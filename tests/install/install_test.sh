@@ -3,7 +3,8 @@
 # installed quarlen-script and the installed window program (under Xvfb) run
 # from there with a fresh HOME. Everything they write must land in the user
 # folder (or the --folder given), never in the installed tree. Also checks the
-# desktop entry, the AppStream data, the manual page and the .deb.
+# desktop entry, the AppStream data and the manual pages (the packages:
+# packages_test.sh).
 #
 #   bash tests/install/install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -26,19 +27,29 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/quarlen bin/quarlen-script share/quarlen/LEVEL1.QLV share/quarlen/cm9000.QBF \
   share/applications/org.quarlen.Quarlen.desktop share/metainfo/org.quarlen.Quarlen.metainfo.xml \
-  share/icons/hicolor/256x256/apps/quarlen.png share/icons/hicolor/32x32/apps/quarlen.png \
-  share/man/man6/quarlen.6 share/doc/quarlen/README.md share/doc/quarlen/LICENSE \
-  share/doc/quarlen/README-fonts.txt; do
+  share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quarlen.png \
+  share/icons/hicolor/scalable/apps/quarlen.svg share/man/man6/quarlen.6.gz share/man/man6/quarlen-script.6.gz \
+  share/doc/quarlen/README.md share/doc/quarlen/LICENSE share/doc/quarlen/README-fonts.txt \
+  share/doc/quarlen/copyright share/doc/quarlen/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 if [ -x "$build/quarlen-solve" ]; then
   [ -x "$prefix/bin/quarlen-solve" ] || fail "bin/quarlen-solve is not installed"
+  [ -e "$prefix/share/man/man6/quarlen-solve.6.gz" ] || fail "quarlen-solve(6) is not installed"
 fi
 desktop-file-validate "$prefix/share/applications/org.quarlen.Quarlen.desktop" || fail "desktop entry"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml" >/dev/null ||
-  fail "AppStream data: $(appstreamcli validate --no-net "$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml")"
-man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/quarlen.6" 2>&1 >/dev/null)
-[ -z "$man_warnings" ] || fail "manual page: $man_warnings"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.quarlen.Quarlen.desktop")
+[ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+metainfo="$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
+  fail "AppStream data: $(appstreamcli validate --pedantic --no-net "$metainfo")"
+if command -v appstream-util >/dev/null; then
+  appstream-util validate --nonet "$metainfo" >/dev/null || fail "AppStream data: $(appstream-util validate --nonet "$metainfo")"
+fi
+for page in "$prefix"/share/man/man6/*.6.gz; do
+  man_warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$man_warnings" ] || fail "manual page $(basename "$page"): $man_warnings"
+done
 
 # The installed tree may not change from here on.
 snapshot() { (cd "$prefix" && find . -printf '%p %s %T@ %m\n' | sort); }
@@ -103,6 +114,9 @@ start_game() {  # arguments for quarlen
   # The window shows our 64 x 64 icon.
   icon=$(xprop -id "$window" _NET_WM_ICON 2>&1)  # read whole: grep -q could end xprop with SIGPIPE
   case "$icon" in *"Icon (64 x 64)"* | *"= 64, 64,"*) ;; *) fail "quarlen $*: the window has no icon" ;; esac
+  # The desktop ties the window to its launcher by the window's class.
+  class=$(xprop -id "$window" WM_CLASS 2>&1)
+  case "$class" in *"\"$wm_class\""*) ;; *) fail "quarlen $*: window class $class, the desktop entry says $wm_class" ;; esac
   sleep 1.5  # the menu draws itself
 }
 press() { for key in "$@"; do xdotool key "$key"; sleep 0.4; done; }
@@ -172,14 +186,3 @@ stop_game
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
 echo "installed program: reads the installed data, writes only to the user folder or --folder"
-
-# --- The .deb from the same rules -------------------------------------------
-(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null) || fail "cpack -G DEB"
-deb=$(ls "$work"/deb/*.deb)
-contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/quarlen ./usr/bin/quarlen-script ./usr/share/quarlen/LEVEL1.QLV \
-  ./usr/share/applications/org.quarlen.Quarlen.desktop ./usr/share/man/man6/quarlen.6; do
-  grep -q " $f\$" <<<"$contents" || fail "the .deb lacks $f"
-done
-dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the .deb does not depend on SDL2: $(dpkg-deb -f "$deb" Depends)"
-echo "package: $(basename "$deb")"
