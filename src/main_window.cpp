@@ -7,13 +7,14 @@
 #include "game/game_loop.h"
 #include "game/level.h"
 #include "platform/command_line.h"
+#include "platform/console_messages.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/sdl_host.h"
 #include "platform/window_settings.h"
 
-int main(int argc, char** argv) {
+static int WindowMain(int argc, char** argv) {
   CommandLine options;
   const ProgramSpec spec = WindowProgram(options);
   if (const auto status = AnswerArguments(spec, ParseArguments(spec, ArgumentsOf(argc, argv)))) return *status;
@@ -69,3 +70,5 @@ int main(int argc, char** argv) {
   SdlHost host(std::move(start));
   return RunProgram(host);
 }
+
+int main(int argc, char** argv) { return RunWithMessages(argc, argv, WindowMain); }

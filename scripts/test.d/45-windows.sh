@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The core and quarlen-script cross-built for Windows with mingw-w64, run under
-# wine: every level solution, and a session that saves a screenshot, the
-# highscore table (made, then replaced) and a level must leave exactly the
-# files and screens the native build leaves.
+# The game cross-built for Windows with mingw-w64 (scripts/build-windows.sh:
+# SDL2 from Debian's source, cached), run under wine: quarlen-script plays
+# every level solution, and a session that saves a screenshot, the highscore
+# table (made, then replaced) and a level must leave exactly the files and
+# screens the native build leaves; then the zip's window program on a private
+# X server (tests/install/windows_game_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 jobs=${QUARLEN_JOBS:-$(nproc)}
-build=build/windows
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON
-cmake --build "$build" -j"$jobs"
+QUARLEN_WERROR=ON scripts/build-windows.sh build/windows-game
+build=build/windows-game/game
 # The native program to compare with: the play configuration's tree.
 native=build/release-test
 [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
@@ -94,3 +94,6 @@ left=$(cd "$work/windows" && ls -A | grep -v -x -e '.*\.QBF' -e 'LEVEL[12]\.QLV'
   -e 00000001.TGA -e QUARLEN.HIG -e MINE.QLV -e '.*\.tga' || true)
 [ -z "$left" ] || { echo "the Windows build left other files: $left" >&2; exit 1; }
 echo "Windows build under wine: level solutions and the saving session match the native build"
+
+version=$(sed -n 's/^project(Quarlen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+bash tests/install/windows_game_test.sh "build/windows-game/quarlen-$version-windows-x64.zip" "$native" .
