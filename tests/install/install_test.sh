@@ -146,7 +146,7 @@ stop_game
 export XDG_DATA_HOME="$work/xdg"
 mkdir -p "$XDG_DATA_HOME/quarlen"
 cp "$prefix/share/quarlen/LEVEL5.QLV" "$XDG_DATA_HOME/quarlen/LEVEL1.QLV"
-start_game
+start_game --no-cards  # F10 straight away: no level card to close first
 press Return
 sleep 1
 press F10
@@ -175,7 +175,7 @@ unset XDG_DATA_HOME
 mkdir "$work/pack"
 cp "$prefix"/share/quarlen/*.QBF "$prefix/share/quarlen/LEVEL1.QLV" "$work/pack/"
 user_before=$(ls -A "$user")
-start_game --folder "$work/pack"
+start_game --no-cards --folder "$work/pack"
 press Return
 sleep 1
 press F10
