@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,24 +24,6 @@
 #include "solver/solver.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quarlen-solve [--shortest] [--max-states N] [--max-seconds S] [--pace S] FILE.QLV\n"
-    "       quarlen-solve --grade [--max-states N] FILE.QLV\n"
-    "       quarlen-solve --check [--max-states N] [--max-seconds S] FILE.QLV\n"
-    "       quarlen-solve --generate SEED [--columns N] [--rows N] [--stones LETTERS]\n"
-    "                     [--difficulty 1-10] [--needs KIND] [--output FILE.QLV | --output -]\n"
-    "       quarlen-solve --help | --version\n"
-    "Options take their value as the next argument or after \"=\" (--max-states=1000).\n"
-    "Solving exits with 0 (a key script on standard output), 1 (no solution),\n"
-    "2 (bad arguments or level file) or 3 (gave up at a limit); --check exits\n"
-    "with 1 when a rule fails. KIND is one of jump reverse life bonus left right\n"
-    "double triple grey red.\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "quarlen-solve: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
 
 bool ParseLong(const std::string& text, long long low, long long high, long long& value) {
   char* end = nullptr;
@@ -58,20 +42,148 @@ bool ParseSeconds(const std::string& text, double& value) {
   return true;
 }
 
-// The arguments with every "--option=value" split in two.
-std::vector<std::string> Split(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const size_t eq = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      args.push_back(arg.substr(0, eq));
-      args.push_back(arg.substr(eq + 1));
-    } else {
-      args.push_back(arg);
-    }
-  }
-  return args;
+// What the command line asks for.
+struct SolveCommand {
+  enum class Mode { Solve, Grade, Check } mode = Mode::Solve;
+  solver::Limits limits;
+  solver::CheckLimits checkLimits;
+  int64_t gradeStates = 0;
+  double pace = 0;
+  bool generate = false;
+  solver::GeneratorOptions generator;
+  std::string output;
+  std::vector<std::string> solveOptions;     // given, and only for solving, grading or checking
+  std::vector<std::string> generateOptions;  // given, and only for --generate
+};
+
+ProgramSpec SolveProgram(SolveCommand& c) {
+  // An option with a whole-number value from low to high.
+  auto whole = [](const std::string& name, const std::string& what, long long low, long long high,
+                  std::function<void(long long)> set, std::vector<std::string>& given) {
+    return [=, &given](const std::string& value, std::string& error) {
+      long long v = 0;
+      if (!ParseLong(value, low, high, v)) {
+        error = name + " " + value + ": " + what + " is a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high);
+        return false;
+      }
+      set(v);
+      given.push_back(name);
+      return true;
+    };
+  };
+  auto seconds = [](const std::string& name, std::function<void(double)> set, std::vector<std::string>& given) {
+    return [=, &given](const std::string& value, std::string& error) {
+      double v = 0;
+      if (!ParseSeconds(value, v)) {
+        error = name + " " + value + ": the seconds are a number above 0";
+        return false;
+      }
+      set(v);
+      given.push_back(name);
+      return true;
+    };
+  };
+  auto mode = [&c](const std::string& name, SolveCommand::Mode m) {
+    return [&c, name, m](const std::string&, std::string&) {
+      c.mode = m;
+      c.solveOptions.push_back(name);
+      return true;
+    };
+  };
+  ProgramSpec spec;
+  spec.program = "quarlen-solve";
+  spec.synopsis =
+      "[--shortest] [--max-states N] [--max-seconds S] [--pace S] FILE.QLV\n"
+      "       quarlen-solve --grade [--max-states N] FILE.QLV\n"
+      "       quarlen-solve --check [--max-states N] [--max-seconds S] FILE.QLV\n"
+      "       quarlen-solve --generate SEED [--columns N] [--rows N] [--stones LETTERS]\n"
+      "                     [--difficulty 1-10] [--needs KIND] [--output FILE.QLV | --output -]";
+  spec.about =
+      "The level designer's tool: proves a level solvable by printing a key script\n"
+      "that clears it, or unsolvable; grades it by the decisions it asks for; checks\n"
+      "it against the rules a shipped level keeps; makes new levels from a seed.\n";
+  spec.options = {
+      {"--shortest", "", "prove the fewest keys",
+       [&c](const std::string&, std::string&) {
+         c.limits.shortest = true;
+         c.solveOptions.push_back("--shortest");
+         return true;
+       }},
+      {"--grade", "", "print the level's grade and its parts in one line", mode("--grade", SolveCommand::Mode::Grade)},
+      {"--check", "", "check the level against the rules of a shipped level", mode("--check", SolveCommand::Mode::Check)},
+      {"--max-states", "N", "give up after storing N positions",
+       whole("--max-states", "the limit", 1, 200'000'000,
+             [&c](long long v) {
+               c.limits.maxStates = v;
+               c.checkLimits.maxStates = v;
+               c.gradeStates = v;
+             },
+             c.solveOptions)},
+      {"--max-seconds", "S", "give up after S seconds",
+       seconds("--max-seconds",
+               [&c](double v) {
+                 c.limits.maxSeconds = v;
+                 c.checkLimits.maxSeconds = v;
+               },
+               c.solveOptions)},
+      {"--pace", "S", "wait S seconds after each key of the script",
+       seconds("--pace", [&c](double v) { c.pace = v; }, c.solveOptions)},
+      {"--generate", "SEED", "make a new level from SEED",
+       whole("--generate", "the seed", 0, INT64_MAX,
+             [&c](long long v) {
+               c.generate = true;
+               c.generator.seed = static_cast<uint64_t>(v);
+             },
+             c.solveOptions)},
+      {"--columns", "N", "the generated level's width (4 to 32)",
+       whole("--columns", "the width", 4, 32, [&c](long long v) { c.generator.columns = static_cast<int>(v); },
+             c.generateOptions)},
+      {"--rows", "N", "the generated level's height (4 to 22)",
+       whole("--rows", "the height", 4, 22, [&c](long long v) { c.generator.rows = static_cast<int>(v); },
+             c.generateOptions)},
+      {"--stones", "LETTERS", "the stones it may hold, of B C D E F G H M N O P",
+       [&c](const std::string& value, std::string& error) {
+         if (value.empty() || value.find_first_not_of("BCDEFGHMNOP") != std::string::npos) {
+           error = "--stones takes letters of B C D E F G H M N O P";
+           return false;
+         }
+         c.generator.stones = value;
+         c.generateOptions.push_back("--stones");
+         return true;
+       }},
+      {"--difficulty", "1-10", "the length of the generator's walk",
+       whole("--difficulty", "the difficulty", 1, 10, [&c](long long v) { c.generator.difficulty = static_cast<int>(v); },
+             c.generateOptions)},
+      {"--needs", "KIND", "keep only a level proven to need KIND",
+       [&c](const std::string& value, std::string& error) {
+         if (!solver::KindLetter(value)) {
+           error = "--needs takes one of jump reverse life bonus left right double triple grey red";
+           return false;
+         }
+         c.generator.needs = value;
+         c.generateOptions.push_back("--needs");
+         return true;
+       }},
+      {"--output", "FILE", "write the generated level to FILE (- is standard output)",
+       [&c](const std::string& value, std::string& error) {
+         if (value.empty()) {
+           error = "--output: the file's name is empty";
+           return false;
+         }
+         c.output = value;
+         c.generateOptions.push_back("--output");
+         return true;
+       }},
+  };
+  spec.operandName = "level file";
+  spec.maxOperands = 1;
+  spec.notes =
+      "Solving exits with 0 (a key script on standard output), 1 (no solution),\n"
+      "2 (bad arguments or level file) or 3 (gave up at a limit); --check exits\n"
+      "with 1 when a rule fails. KIND is one of jump reverse life bonus left right\n"
+      "double triple grey red.\n";
+  return spec;
 }
 
 // The level file read as the game reads it, from a board of gaps (a fresh
@@ -120,35 +232,9 @@ bool WriteLevel(const std::string& output, const std::string& letters) {
   return !base.empty() && ::chdir(folder.c_str()) == 0 && ReplaceFile(base, bytes);
 }
 
-int Generate(const std::vector<std::string>& args) {
-  solver::GeneratorOptions options;
-  std::string output;
-  long long value = 0;
-  for (size_t i = 0; i < args.size(); i += 2) {
-    const std::string& arg = args[i];
-    if (i + 1 >= args.size()) return Usage("bad argument for generating: " + arg);
-    const std::string& v = args[i + 1];
-    if (arg == "--generate" && ParseLong(v, 0, INT64_MAX, value)) {
-      options.seed = static_cast<uint64_t>(value);
-    } else if (arg == "--columns" && ParseLong(v, 4, 32, value)) {
-      options.columns = static_cast<int>(value);
-    } else if (arg == "--rows" && ParseLong(v, 4, 22, value)) {
-      options.rows = static_cast<int>(value);
-    } else if (arg == "--difficulty" && ParseLong(v, 1, 10, value)) {
-      options.difficulty = static_cast<int>(value);
-    } else if (arg == "--stones") {
-      options.stones = v;
-      if (options.stones.empty() || options.stones.find_first_not_of("BCDEFGHMNOP") != std::string::npos)
-        return Usage("--stones takes letters of B C D E F G H M N O P");
-    } else if (arg == "--needs") {
-      if (!solver::KindLetter(v)) return Usage("--needs takes one of jump reverse life bonus left right double triple grey red");
-      options.needs = v;
-    } else if (arg == "--output" && !v.empty()) {
-      output = v;
-    } else {
-      return Usage("bad argument for generating: " + arg);
-    }
-  }
+int Generate(SolveCommand& c) {
+  solver::GeneratorOptions& options = c.generator;
+  std::string& output = c.output;
   if (output.empty()) output = "GEN" + std::to_string(options.seed) + ".QLV";
   solver::GeneratedLevel level;
   if (!solver::GenerateLevel(options, level)) {
@@ -201,55 +287,33 @@ int CheckFile(const std::string& file, const solver::CheckLimits& limits) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args = Split(argc, argv);
-  for (const std::string& arg : args) {
-    if (arg == "--generate") return Generate(args);
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+  SolveCommand c;
+  const ProgramSpec spec = SolveProgram(c);
+  ParsedArguments parsed = ParseArguments(spec, ArgumentsOf(argc, argv));
+  if (parsed.outcome == ParsedArguments::Run) {
+    // Each option belongs to one way of running the program.
+    const std::vector<std::string>& others = c.generate ? c.solveOptions : c.generateOptions;
+    for (const std::string& option : others) {
+      if (option == "--generate") continue;
+      parsed.outcome = ParsedArguments::Bad;
+      parsed.error = option + (c.generate ? " is not for --generate" : " is only for --generate");
+      break;
     }
-    if (arg == "--version") {
-      std::printf("%s\n", VersionLine("quarlen-solve").c_str());
-      return 0;
-    }
-  }
-  enum class Mode { Solve, Grade, Check } mode = Mode::Solve;
-  solver::Limits limits;
-  solver::CheckLimits checkLimits;
-  int64_t gradeStates = 0;
-  double pace = 0;
-  std::string file;
-  long long value = 0;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (arg == "--shortest") {
-      limits.shortest = true;
-    } else if (arg == "--grade") {
-      mode = Mode::Grade;
-    } else if (arg == "--check") {
-      mode = Mode::Check;
-    } else if (arg == "--max-states" && hasValue && ParseLong(args[i + 1], 1, 200'000'000, value)) {
-      limits.maxStates = value;
-      checkLimits.maxStates = value;
-      gradeStates = value;
-      ++i;
-    } else if (arg == "--max-seconds" && hasValue && ParseSeconds(args[i + 1], limits.maxSeconds)) {
-      checkLimits.maxSeconds = limits.maxSeconds;
-      ++i;
-    } else if (arg == "--pace" && hasValue && ParseSeconds(args[i + 1], pace)) {
-      ++i;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return Usage("bad option " + arg);
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      return Usage("one level file at a time");
+    if (parsed.outcome == ParsedArguments::Run && c.generate && !parsed.operands.empty()) {
+      parsed.outcome = ParsedArguments::Bad;
+      parsed.error = "--generate reads no level file: " + parsed.operands[0];
+    } else if (parsed.outcome == ParsedArguments::Run && !c.generate && parsed.operands.empty()) {
+      parsed.outcome = ParsedArguments::Bad;
+      parsed.error = "a level file must be given";
     }
   }
-  if (file.empty()) return Usage("no level file");
-  if (mode == Mode::Grade) return GradeFile(file, gradeStates);
-  if (mode == Mode::Check) return CheckFile(file, checkLimits);
+  if (const std::optional<int> status = AnswerArguments(spec, parsed)) return *status;
+  if (c.generate) return Generate(c);
+  const std::string& file = parsed.operands[0];
+  if (c.mode == SolveCommand::Mode::Grade) return GradeFile(file, c.gradeStates);
+  if (c.mode == SolveCommand::Mode::Check) return CheckFile(file, c.checkLimits);
+  solver::Limits& limits = c.limits;
+  double pace = c.pace;
   solver::Puzzle puzzle;
   solver::LevelText text;
   if (!LoadLevel(file, puzzle, text)) return 2;

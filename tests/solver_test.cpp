@@ -358,6 +358,46 @@ TEST(SolverProgram, GradeCheckVersionAndOptions) {
   EXPECT_EQ(RunSolver("--max-states=x LEVEL1.QLV", &out), 2);
 }
 
+// Every way of running the program has its own options; a command line that
+// mixes them, or lacks what it needs, is one line naming the fault and status 2.
+TEST(SolverProgram, CommandLinesOfEachWay) {
+  ScratchDir dir;
+  WriteLevel(1, {"KGG"});
+  std::string out, errors;
+  EXPECT_EQ(RunSolver("-h", &out), 0);
+  EXPECT_EQ(out.rfind("usage: quarlen-solve ", 0), 0u) << out;
+  EXPECT_NE(out.find("--generate SEED"), std::string::npos) << out;
+  EXPECT_EQ(RunSolver("--shortest=yes LEVEL1.QLV", &out), 2);
+  struct BadLine {
+    const char* args;
+    const char* problem;
+  };
+  for (const BadLine& c : std::vector<BadLine>{
+           {"", "a level file must be given"},
+           {"--grade", "a level file must be given"},
+           {"LEVEL1.QLV LEVEL1.QLV", "one level file only"},
+           {"--columns 8 LEVEL1.QLV", "--columns is only for --generate"},
+           {"--output - LEVEL1.QLV", "--output is only for --generate"},
+           {"--generate 3 --shortest", "--shortest is not for --generate"},
+           {"--generate 3 --max-states 10", "--max-states is not for --generate"},
+           {"--generate 3 LEVEL1.QLV", "--generate reads no level file"},
+           {"--generate x", "--generate x: the seed is a whole number"},
+           {"--generate 3 --rows 40", "--rows 40: the height is a whole number from 4 to 22"},
+           {"--pace 0 LEVEL1.QLV", "--pace 0"},
+           {"--max-states", "--max-states: a value must follow"},
+           {"--wings LEVEL1.QLV", "unknown argument: --wings"},
+           {"--help LEVEL1.QLV", "--help and --version go alone"},
+       }) {
+    EXPECT_EQ(RunSolver(c.args, &out, &errors), 2) << c.args;
+    EXPECT_EQ(out, "") << c.args;
+    EXPECT_EQ(errors.rfind(std::string("quarlen-solve: ") + c.problem, 0), 0u) << c.args << ": " << errors;
+    EXPECT_NE(errors.find("\nusage: quarlen-solve "), std::string::npos) << c.args;
+  }
+  // "--opt=value" and "--opt value" are the same; "--" ends the options.
+  EXPECT_EQ(RunSolver("--max-seconds=5 --pace 0.5 -- LEVEL1.QLV", &out), 0);
+  EXPECT_NE(out.find("wait 0.5"), std::string::npos) << out;
+}
+
 TEST(SolverProgram, GeneratorProvesWhatItIsAskedToNeed) {
   ScratchDir dir;
   std::string out, errors;
