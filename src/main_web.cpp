@@ -1,19 +1,42 @@
 // quarlen.html: the game in a web page.
 #include <emscripten.h>
 
+#include <string>
+
 #include "frame/power_on.h"
 #include "frame/program.h"
+#include "game/game_loop.h"
+#include "game/level.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/web_host.h"
 
 EM_JS(void, quarlen_ended, (int status), { Module.quarlenHost.ended(status); });
+// The page's address asks for practice from a level (?level=N, N from 1 to
+// 9999; 0 when it does not) or for no level cards (?no-cards).
+EM_JS(int, quarlen_asked_level, (), {
+  const value = new URLSearchParams(location.search).get('level');
+  if (value === null) return 0;
+  const n = Number(value);
+  return value.length >= 1 && value.length <= 4 && Number.isInteger(n) && String(n) === value && n >= 1 ? n : -1;
+});
+EM_JS(int, quarlen_asked_no_cards, (), { return new URLSearchParams(location.search).has('no-cards') ? 1 : 0; });
 
 int main() {
   // The page's fonts and levels under /bundle, everything the game writes in
   // /quarlen, which the page keeps in the browser's storage (web/host.js).
   UseMergedFolders("/quarlen", "/bundle");
   PowerOn();
-  WebHost host;
+  WebHost host(quarlen_asked_no_cards() == 0);
+  // "Start Game" begins at the level asked for, as practice; a level the
+  // page does not have is said so, and the game begins at level 1.
+  const int level = quarlen_asked_level();
+  if (level > 0 && FileExists(LevelFileName(level))) {
+    firstGameLevel = static_cast<int16_t>(level);
+  } else if (level != 0) {
+    host.PrintLine("There is no level " + (level > 0 ? std::to_string(level) : std::string("of that name")) +
+                   ": the game begins at level 1.");
+  }
   const int status = RunProgram(host);
   quarlen_ended(status);
   return status;

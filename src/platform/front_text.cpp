@@ -180,8 +180,8 @@ std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel) {
   lines.push_back({"Level " + std::to_string(card.level), 3});
   if (card.level == 1 && reachedLevel > 1) {
     const std::string n = std::to_string(reachedLevel);
-    lines.push_back({"You have reached level " + n + ":", 1});
-    lines.push_back({"quarlen --level " + n + " starts there", 1});
+    lines.push_back({"You have reached level " + n + ":", 2});
+    lines.push_back({"quarlen --level " + n + " starts there", 2});
   }
   if (!card.name.empty()) {
     lines.push_back({"", 1});

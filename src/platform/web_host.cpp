@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -34,6 +35,7 @@ constexpr int kPollWaitMs = 40;
 // A program that waits for a key without watching the clock has nothing to
 // do until one comes: the wait is long, and a key still ends it at once.
 constexpr int kIdleWaitMs = 1000;
+constexpr double kNoticeMs = 2000;
 constexpr size_t kRgbaBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
 
 // The kinds of input from the page (web/host.js, `kInput`).
@@ -54,7 +56,7 @@ KeyCode KeyOfCode(int code) {
 }
 }  // namespace
 
-WebHost::WebHost() : rgba_(kRgbaBytes) {}
+WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {}
 
 bool WebHost::OpenDisplay() {
   displayOpen_ = true;
@@ -71,11 +73,45 @@ void WebHost::CloseDisplay() {
 
 void WebHost::PrintLine(const std::string& line) { quarlen_print_line(line.c_str()); }
 
+void WebHost::ShowLevelCard(const LevelCard& card) {
+  if (!displayOpen_ || !cards_) return;
+  card_ = LevelCardLines(card, 0);
+  heldClock_ = RawClock();
+  heldSince_ = emscripten_get_now();
+  keys_.clear();
+  PresentIfChanged();
+}
+
+void WebHost::ShowNotice(const std::string& text) {
+  if (!displayOpen_) return;
+  if (notices_.size() == 4) notices_.erase(notices_.begin());
+  notices_.push_back(Notice{text, emscripten_get_now() + kNoticeMs});
+  PresentIfChanged();
+}
+
+bool WebHost::NoticesShown() {
+  const double now = emscripten_get_now();
+  notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.until <= now; }),
+                 notices_.end());
+  return !notices_.empty();
+}
+
 bool WebHost::PollKey(KeyCode& key) {
   TakeInput();
-  if (keys_.empty()) {
+  if (card_ && !keys_.empty()) {
+    // The key that closes the card goes no further; the clock goes on from
+    // where the card held it.
+    keys_.clear();
+    card_.reset();
+    clockShift_ += (emscripten_get_now() - heldSince_) / 1000.0;
     PresentIfChanged();
-    int64_t wait = clockWatched_ ? kPollWaitMs : kIdleWaitMs;
+    return false;
+  }
+  if (keys_.empty() || card_) {
+    PresentIfChanged();
+    int64_t wait = clockWatched_ && !card_ ? kPollWaitMs : kIdleWaitMs;
+    for (const Notice& notice : notices_)
+      wait = std::clamp<int64_t>(static_cast<int64_t>(notice.until - emscripten_get_now()) + 1, 1, wait);
     for (const GamepadKeys& pad : pads_) {
       if (const auto repeat = pad.NextRepeat()) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
     }
@@ -114,7 +150,12 @@ void WebHost::TakeInput() {
 
 double WebHost::RawClock() {
   clockWatched_ = true;
-  double seconds = quarlen_seconds_of_day();
+  if (card_) {
+    // Held while the card shows; the page waits for a key meanwhile.
+    Wait(kPollWaitMs);
+    return heldClock_;
+  }
+  double seconds = std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0);
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   if (tick == lastTick_ && !waitedSinceClock_) {
     // A loop that watches only the clock would hold the page until the next
@@ -122,7 +163,7 @@ double WebHost::RawClock() {
     PresentIfChanged();
     const double left = (static_cast<double>(tick + 1) * kTimerTick - seconds) * 1000.0;
     Wait(std::clamp(static_cast<int>(std::ceil(left)), 1, 55));
-    seconds = quarlen_seconds_of_day();
+    seconds = std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0);
     tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   }
   waitedSinceClock_ = false;
@@ -144,7 +185,9 @@ void WebHost::Wait(int milliseconds) {
 }
 
 void WebHost::PresentIfChanged() {
-  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_)) return;
+  const bool overlay = card_.has_value() || NoticesShown();
+  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && !overlay && !overlayShown_)) return;
+  overlayShown_ = overlay;
   shownGeneration_ = videoCard.generation;
   shownOnce_ = true;
   uint8_t colours[256][3];
@@ -163,6 +206,32 @@ void WebHost::PresentIfChanged() {
     out[2] = c[2];
     out[3] = 255;
     out += 4;
+  }
+  if (overlay) {
+    // The card over the picture dimmed, as the window shows it; the notices
+    // at the top. Pixels as RGBA bytes in memory order.
+    overlayFrame_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    std::memcpy(overlayFrame_.data(), rgba_.data(), rgba_.size());
+    const auto pack = [](uint8_t r, uint8_t g, uint8_t b) {
+      const uint8_t bytes[4] = {r, g, b, 255};
+      uint32_t value = 0;
+      std::memcpy(&value, bytes, 4);
+      return value;
+    };
+    const uint32_t white = pack(255, 255, 255), black = pack(0, 0, 0);
+    if (card_) {
+      for (uint32_t& pixel : overlayFrame_) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &pixel, 4);
+        pixel = pack(static_cast<uint8_t>(bytes[0] * 2 / 5), static_cast<uint8_t>(bytes[1] * 2 / 5),
+                     static_cast<uint8_t>(bytes[2] * 2 / 5));
+      }
+      DrawLevelCard(overlayFrame_, *card_, white, black);
+    }
+    int n = 0;
+    for (const Notice& notice : notices_) DrawFrontNotice(overlayFrame_, notice.text, n++, white, black);
+    quarlen_present(reinterpret_cast<const uint8_t*>(overlayFrame_.data()));
+    return;
   }
   quarlen_present(rgba_.data());
 }

@@ -7,14 +7,18 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/front_text.h"
 
 #include "platform/gamepad_keys.h"
 #include "platform/host.h"
 
 class WebHost : public Host {
  public:
-  WebHost();
+  explicit WebHost(bool cards = true);
 
   bool OpenDisplay() override;
   void CloseDisplay() override;
@@ -22,6 +26,11 @@ class WebHost : public Host {
   bool PollKey(KeyCode& key) override;
   double RawClock() override;
   DateTime Now() override;
+  // Drawn over the canvas's picture, never into display memory. The card
+  // holds the game's clock and keys until a key closes it (that key goes no
+  // further); a notice stands for two seconds.
+  void ShowLevelCard(const LevelCard& card) override;
+  void ShowNotice(const std::string& text) override;
 
  private:
   // Shows display memory on the canvas when it changed since last shown.
@@ -45,4 +54,19 @@ class WebHost : public Host {
   bool waitedSinceClock_ = false;
   int64_t lastTick_ = -1;
   std::vector<uint8_t> rgba_;
+
+  // The card and the notices, and the clock held while the card shows.
+  bool NoticesShown();
+  bool cards_ = true;
+  std::optional<std::vector<FrontLine>> card_;
+  struct Notice {
+    std::string text;
+    double until;  // milliseconds of the page's steady clock
+  };
+  std::vector<Notice> notices_;
+  bool overlayShown_ = false;
+  std::vector<uint32_t> overlayFrame_;
+  double heldClock_ = 0;    // what the clock reads while the card shows
+  double heldSince_ = 0;    // steady milliseconds when the card came
+  double clockShift_ = 0;   // seconds the game's clock is behind the local time
 };

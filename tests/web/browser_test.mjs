@@ -510,7 +510,8 @@ const servers = [];
 async function FreshServer() {
   const server = await Serve(site);
   servers.push(server);
-  return `http://127.0.0.1:${server.address().port}/`;
+  // No level cards: the canvas is compared with the headless program's screens.
+  return `http://127.0.0.1:${server.address().port}/?no-cards`;
 }
 
 async function Main() {
@@ -523,7 +524,8 @@ async function Main() {
     return;
   }
   const server = await Serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // No level cards: the canvas is compared with the headless program's screens.
+  const url = `http://127.0.0.1:${server.address().port}/?no-cards`;
   try {
     const page = await browser.NewPage();
     await page.Navigate(url);
