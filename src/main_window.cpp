@@ -44,7 +44,6 @@ static int WindowMain(int argc, char** argv) {
       std::cerr << "quarlen: --level " << *options.level << ": there is no " << levelFile << '\n';
       return 2;
     }
-    firstGameLevel = static_cast<int16_t>(*options.level);
   }
   WindowStart start;
   start.cards = !options.noCards;
@@ -67,6 +66,8 @@ static int WindowMain(int argc, char** argv) {
     start.recordFile = ec ? *options.record : file.string();
   }
   PowerOn();
+  // Set after power-on, which starts every game at level 1.
+  if (options.level) firstGameLevel = static_cast<int16_t>(*options.level);
   SdlHost host(std::move(start));
   return RunProgram(host);
 }

@@ -3,7 +3,7 @@
 # dimmed picture when a level begins, the game's clock stands still while it
 # shows, the key that closes it goes no further, a retry after a fall shows
 # none, and --no-cards turns it off. The settings file keeps the highest
-# level reached.
+# level reached; --level starts the game at another level.
 #
 # Usage: bash tests/window_cards_xvfb.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -47,6 +47,12 @@ rows[10][2] = "K"
 rows[10][4] = "G"
 rows[0][31] = "G"
 open(sys.argv[1], "wb").write(("".join("".join(r) for r in rows) + "\nname: A gap ahead\n").encode())
+EOF
+# Level 2, for practice: the same board a row lower.
+"$python" - "$work/LEVEL1.QLV" "$work/LEVEL2.QLV" <<'EOF'
+import sys
+board = open(sys.argv[1], "rb").read()[:704]
+open(sys.argv[2], "wb").write(b" " * 32 + board[:672])
 EOF
 
 # Compares a screenshot (PPM) with a dump (TGA) at the picture's place in the
@@ -110,9 +116,10 @@ EOF
 window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1; }
 shoot() { xwd -id "$(window_id)" -silent 2>/dev/null | convert xwd:- ppm:- > "$1" 2>/dev/null; }
 
-reference() {  # name, script text
+reference() {  # name, script text, first level (default LEVEL1.QLV)
   mkdir -p "$work/ref-$1"
-  cp "$source_dir"/data/*.QBF "$work/LEVEL1.QLV" "$work/ref-$1/"
+  cp "$source_dir"/data/*.QBF "$work/ref-$1/"
+  cp "$work/${3:-LEVEL1.QLV}" "$work/ref-$1/LEVEL1.QLV"
   printf '%s\n' "$2" > "$work/ref-$1/script.txt"
   (cd "$work/ref-$1" && "$runner" script.txt) || fail "quarlen-script could not draw the reference '$1'"
   mv "$work/ref-$1/screen.tga" "$work/$1.tga"
@@ -120,7 +127,7 @@ reference() {  # name, script text
 
 start_game() {  # run name, arguments ...
   mkdir -p "$work/$1"
-  cp "$source_dir"/data/*.QBF "$work/LEVEL1.QLV" "$work/$1/"
+  cp "$source_dir"/data/*.QBF "$work/LEVEL1.QLV" "$work/LEVEL2.QLV" "$work/$1/"
   (cd "$work/$1" && exec env XDG_CONFIG_HOME="$work/config" "$game" --folder . "${@:2}") 2>"$work/$1.err" &
   game_pid=$!
   xvfb_wait_window_of "$1"
@@ -164,6 +171,7 @@ reference level "$(printf 'key Enter\ndump screen.tga')"
 reference level179 "$(printf 'key Enter\nwait 1.5\ndump screen.tga')"
 reference level178 "$(printf 'key Enter\nwait 2.5\ndump screen.tga')"
 reference fallen "$(printf 'key Enter\nkey Right\ndump screen.tga')"
+reference second "$(printf 'key Enter\ndump screen.tga')" LEVEL2.QLV
 
 start_game cards
 expect_picture "menu" "" menu
@@ -191,4 +199,12 @@ xdotool key Return
 MASK_FROM_Y=460 MASK_FROM_X=560 expect_picture "--no-cards: the level at once" "" level
 end_game nocards
 
-echo "PASS: the level card pauses, swallows its key, skips retries and can be turned off"
+# --level 2: "Start Game" begins with the board of level 2 (the status bar,
+# which says level 2, is left out of the comparison).
+start_game practice --level 2 --no-cards
+expect_picture "menu" "" menu
+xdotool key Return
+MASK_FROM_Y=460 MASK_FROM_X=0 expect_picture "--level 2: the board of level 2" "" second
+end_game practice
+
+echo "PASS: the level card pauses, swallows its key, skips retries and can be turned off; --level practises"
