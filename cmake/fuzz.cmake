@@ -6,6 +6,8 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "QUARLEN_FUZZ needs clang (libFuzzer)")
 endif()
 target_compile_options(quarlen_core PRIVATE -fsanitize=fuzzer-no-link)
+# The solver too, which the editor asks and fuzz_solver searches with.
+target_compile_options(quarlen_solver PRIVATE -fsanitize=fuzzer-no-link)
 file(GLOB QUARLEN_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
 foreach(source ${QUARLEN_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)

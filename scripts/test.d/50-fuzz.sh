@@ -11,7 +11,7 @@ seconds=${QUARLEN_FUZZ_SECONDS:-25}
 build=$(pwd)/build/fuzz  # absolute: the targets work in a scratch folder of their own
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
   -DQUARLEN_SANITIZE=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON
-targets=(font level highscore script program settings command_line files)
+targets=(font level highscore script program settings command_line files solver)
 cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1
