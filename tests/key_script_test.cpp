@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "platform/key_script.h"
@@ -45,10 +44,23 @@ TEST(KeyNames, TheBrowsersTableIsTheSame) {
   ASSERT_NE(start, std::string::npos);
   const std::string table = js.substr(start, js.find("};", start) - start);
   std::map<std::string, KeyCode> page;
-  const std::regex entry(R"((\w+): (kExtended \| )?(0x[0-9A-Fa-f]+|\d+))");
-  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it) {
-    const int code = std::stoi((*it)[3].str(), nullptr, 0);
-    page[(*it)[1].str()] = (*it)[2].matched ? KeyCode{'\0', static_cast<char>(code)} : KeyCode(1, static_cast<char>(code));
+  // Entries "Name: code" or "Name: kExtended | code", separated by commas
+  // (read by hand: GCC 12 warns inside <regex> in an optimised build).
+  const auto trim = [](std::string t) {
+    const size_t a = t.find_first_not_of(" \n\r\t");
+    return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(" \n\r\t") - a + 1);
+  };
+  std::stringstream entries(table.substr(table.find('{') + 1));
+  for (std::string entry; std::getline(entries, entry, ',');) {
+    entry = trim(entry);
+    if (entry.empty()) continue;
+    const size_t colon = entry.find(':');
+    ASSERT_NE(colon, std::string::npos) << entry;
+    std::string value = trim(entry.substr(colon + 1));
+    const bool extended = value.rfind("kExtended |", 0) == 0;
+    if (extended) value = trim(value.substr(std::string("kExtended |").size()));
+    const int code = std::stoi(value, nullptr, 0);
+    page[trim(entry.substr(0, colon))] = extended ? KeyCode{'\0', static_cast<char>(code)} : KeyCode(1, static_cast<char>(code));
   }
   std::map<std::string, KeyCode> ours;
   for (const NamedKey& k : KeyNames()) {
