@@ -27,11 +27,11 @@ copy_sources() {  # destination
     tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$1"
 }
 
-# lintian's verdict: every tag of the classes error and warning, with the
-# pedantic ones shown; nothing may be left.
+# lintian's verdict, every tag shown (pedantic and informational ones too);
+# no error and no warning may be among them.
 check_lintian() {  # package file
   local out
-  out=$(lintian --pedantic --fail-on none "$1" 2>&1 | grep -v "^running with root privileges" || true)
+  out=$(lintian --pedantic --display-info --fail-on none "$1" 2>&1 | grep -v "^running with root privileges" || true)
   echo "lintian $(basename "$1"):" >&2
   [ -z "$out" ] && echo "  (nothing)" >&2
   [ -z "$out" ] || sed 's/^/  /' <<<"$out" >&2
