@@ -59,9 +59,9 @@
       const now = Reading(pads);
       const before = last || { buttons: new Array(kButtons).fill(false), x: 0, y: 0 };
       now.buttons.forEach((down, i) => {
-        if (down !== before.buttons[i]) page.button(kSource, i, down);
+        if (down !== before.buttons[i]) page.button(i, down);
       });
-      if (now.x !== before.x || now.y !== before.y) page.stick(kSource, now.x, now.y);
+      if (now.x !== before.x || now.y !== before.y) page.stick(now.x, now.y);
       last = now;
     }
     Watch();

@@ -33,11 +33,12 @@
     Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   };
 
-  // What the page hands to the program (web_host.cpp, InputKind): a key, a
-  // button of the standard controller layout pressed or let go, a stick's
-  // position in thousandths, or a source whose buttons are all let go.
-  // Sources: 0 every controller, 1 the touch pad.
-  const kInput = { key: 0, button: 1, stick: 2, letGo: 3 };
+  // What the page hands to the program (web_host.cpp, InputKind): a key; a
+  // controller's button of the standard layout pressed or let go, or its
+  // stick's position in thousandths; a touch control's key pressed or let go
+  // (held, it repeats); or a source with nothing held any more (0 the
+  // controllers, 1 the touch controls).
+  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4 };
   const inputs = [];
   let keysInProgram = 0;  // keys the program holds but has not taken yet
   let waker = null;       // ends the program's current wait
@@ -64,6 +65,12 @@
       waker = null;
       w();
     }
+  }
+
+  function CodeOfName(name) {
+    if (Object.prototype.hasOwnProperty.call(kNamedKeys, name)) return kNamedKeys[name];
+    if (name.length === 1 && name.charCodeAt(0) >= 32 && name.charCodeAt(0) <= 126) return name.charCodeAt(0);
+    return -1;
   }
 
   function Send(kind, a, b = 0, c = 0) {
@@ -464,11 +471,18 @@
   Module.quarlenPage = {
     // A key by its name in kNamedKeys, or a character.
     key(name) {
-      if (Object.prototype.hasOwnProperty.call(kNamedKeys, name)) Send(kInput.key, kNamedKeys[name]);
-      else if (name.length === 1 && name.charCodeAt(0) >= 32 && name.charCodeAt(0) <= 126) Send(kInput.key, name.charCodeAt(0));
+      const code = CodeOfName(name);
+      if (code >= 0) Send(kInput.key, code);
     },
-    button(source, index, pressed) { Send(kInput.button, source, index, pressed ? 1 : 0); },
-    stick(source, x, y) { Send(kInput.stick, source, Math.round(x * 1000), Math.round(y * 1000)); },
+    // A touch control's key pressed or let go.
+    hold(name, pressed) {
+      const code = CodeOfName(name);
+      if (code >= 0) Send(kInput.hold, code, pressed ? 1 : 0);
+    },
+    // The controllers' button `index` of the standard layout, and their stick (-1 ... 1).
+    button(index, pressed) { Send(kInput.button, index, pressed ? 1 : 0); },
+    stick(x, y) { Send(kInput.stick, Math.round(x * 1000), Math.round(y * 1000)); },
+    // Nothing of the controllers (0) or the touch controls (1) is held any more.
     letGo(source) { Send(kInput.letGo, source); },
     running() { return running; },
     notice: Notice,

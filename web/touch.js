@@ -2,14 +2,14 @@
 // other keys, and a letters field that opens the system keyboard for names.
 // Shown only where the main pointer is a finger (and wherever a finger
 // touches the page); the page's layout (index.html) puts them beside or below
-// the picture. The pad's directions repeat while held, as a controller's do
-// (the program's repeat, web_host.cpp); the other buttons give one key a press.
+// the picture. Every control's key repeats while it is held, as a held key
+// does (the program's repeat, web_host.cpp).
 // Bundled into quarlen.js after host.js (emcc --pre-js).
 
 (function () {
   'use strict';
 
-  const kSource = 1;        // the touch pad, apart from any controller
+  const kSource = 1;        // the touch controls, apart from any controller
   const kMark = '\u200b';   // kept in the letters field, so that deleting it is Backspace
   const page = Module.quarlenPage;
   const $ = (id) => document.getElementById(id);
@@ -31,13 +31,12 @@
 
   function Press(control) {
     control.classList.add('held');
-    if (control.dataset.button !== undefined) page.button(kSource, Number(control.dataset.button), true);
-    else page.key(control.dataset.key);
+    page.hold(control.dataset.key, true);
   }
 
   function Release(control) {
     control.classList.remove('held');
-    if (control.dataset.button !== undefined) page.button(kSource, Number(control.dataset.button), false);
+    page.hold(control.dataset.key, false);
   }
 
   function LetGoAll() {

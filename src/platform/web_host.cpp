@@ -38,14 +38,18 @@ constexpr int kIdleWaitMs = 1000;
 constexpr double kNoticeMs = 2000;
 constexpr size_t kRgbaBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
 
-// The kinds of input from the page (web/host.js, `kInput`).
+// The kinds of input from the page (web/host.js, `kInput`). Key codes have
+// bit 8 set for NUL + the scan-code character.
 enum InputKind {
   kNoInput = -1,
-  kKeyInput = 0,     // a key: bit 8 set for NUL + the scan-code character
-  kButtonInput = 1,  // source, button of the standard layout, pressed (0 or 1)
-  kStickInput = 2,   // source, x and y in thousandths of the axes' range
-  kLetGoInput = 3,   // source: its buttons and stick are no longer held
+  kKeyInput = 0,     // a key
+  kButtonInput = 1,  // a controller's button of the standard layout, pressed (0 or 1)
+  kStickInput = 2,   // the controllers' stick: x and y in thousandths of the axes' range
+  kLetGoInput = 3,   // source (0 the controllers, 1 the touch controls): nothing of it is held
+  kHoldInput = 4,    // a touch control's key, pressed (1) or let go (0)
 };
+constexpr int kControllers = 0;
+constexpr int kTouch = 1;
 
 int64_t SteadyMs() { return static_cast<int64_t>(emscripten_get_now()); }
 
@@ -112,8 +116,8 @@ bool WebHost::PollKey(KeyCode& key) {
     int64_t wait = clockWatched_ && !card_ ? kPollWaitMs : kIdleWaitMs;
     for (const Notice& notice : notices_)
       wait = std::clamp<int64_t>(static_cast<int64_t>(notice.until - emscripten_get_now()) + 1, 1, wait);
-    for (const GamepadKeys& pad : pads_) {
-      if (const auto repeat = pad.NextRepeat()) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
+    for (const auto repeat : {pad_.NextRepeat(), touch_.NextRepeat()}) {
+      if (repeat) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
     }
     Wait(static_cast<int>(wait));
     clockWatched_ = false;
@@ -131,21 +135,25 @@ void WebHost::TakeInput() {
     values[0] = values[1] = values[2] = 0;
     const int kind = quarlen_take_input(values);
     if (kind == kNoInput) break;
-    if (kind == kKeyInput) {
-      if (values[0] >= 0 && values[0] <= 0x1FF) keys_.push_back(KeyOfCode(values[0]));
-      continue;
-    }
-    if (values[0] < 0 || values[0] >= kPadSources) continue;
-    GamepadKeys& pad = pads_[values[0]];
-    if (kind == kButtonInput) {
-      add(pad.Button(StandardPadButton(values[1]), values[2] != 0, SteadyMs()));
+    const bool code = values[0] >= 0 && values[0] <= 0x1FF;
+    if (kind == kKeyInput && code) {
+      keys_.push_back(KeyOfCode(values[0]));
+    } else if (kind == kHoldInput && code) {
+      if (values[1] != 0)
+        add(touch_.Press(KeyOfCode(values[0]), SteadyMs()));
+      else
+        touch_.Release(KeyOfCode(values[0]));
+    } else if (kind == kButtonInput) {
+      add(pad_.Button(StandardPadButton(values[0]), values[1] != 0, SteadyMs()));
     } else if (kind == kStickInput) {
-      add(pad.Stick(StandardStickValue(values[1] / 1000.0), StandardStickValue(values[2] / 1000.0), SteadyMs()));
+      add(pad_.Stick(StandardStickValue(values[0] / 1000.0), StandardStickValue(values[1] / 1000.0), SteadyMs()));
     } else if (kind == kLetGoInput) {
-      pad.Release();
+      if (values[0] == kControllers) pad_.Release();
+      if (values[0] == kTouch) touch_.ReleaseAll();
     }
   }
-  for (GamepadKeys& pad : pads_) add(pad.Repeats(SteadyMs()));
+  add(pad_.Repeats(SteadyMs()));
+  add(touch_.Repeats(SteadyMs()));
 }
 
 double WebHost::RawClock() {

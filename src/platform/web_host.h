@@ -1,8 +1,9 @@
 // The browser backend: display memory shown on the page's canvas, keys from
 // the page, the local clock. The page's script (web/host.js) provides the
 // other side; waiting gives control back to the browser, so the game's
-// polling loops never block the page. Controllers and the page's touch pad
-// come in as buttons and sticks and become keys here, as in the window.
+// polling loops never block the page. Controllers come in as buttons and
+// sticks and become keys here, as in the window; the touch controls' keys
+// come in pressed and let go, and repeat here as held keys do.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/front_text.h"
 
 #include "platform/gamepad_keys.h"
+#include "platform/held_keys.h"
 #include "platform/host.h"
 
 class WebHost : public Host {
@@ -41,9 +43,8 @@ class WebHost : public Host {
   // of held directions that are due, in order, into keys_.
   void TakeInput();
 
-  // The page's two sources of buttons: every controller, and the touch pad.
-  static constexpr int kPadSources = 2;
-  GamepadKeys pads_[kPadSources];
+  GamepadKeys pad_;    // every controller together
+  HeldKeys touch_;     // the touch controls
   std::deque<KeyCode> keys_;
 
   bool displayOpen_ = false;
