@@ -14,7 +14,11 @@
 
   function Pads() {
     if (!navigator.getGamepads) return [];
-    return Array.from(navigator.getGamepads() || []).filter((p) => p && p.connected);
+    try {
+      return Array.from(navigator.getGamepads() || []).filter((p) => p && p.connected);
+    } catch (e) {
+      return [];  // not allowed here (a frame without the gamepad permission)
+    }
   }
 
   // The controllers together: a button is down when it is down on any of
