@@ -457,6 +457,22 @@ async function Gamepad(browser, url) {
   return page.errors;
 }
 
+// ---- the level card and practice ------------------------------------------------
+// ?level=2 begins "Start Game" at level 2; its card hides the board until a
+// key closes it, and that key goes no further (Right would turn the figure).
+async function Cards(browser, url) {
+  const page = await browser.NewPage();
+  await page.Navigate(url.replace('?no-cards', '?level=2'));
+  await page.WaitFor(Running, 'the menu for practice from level 2');
+  await Keys(page, 'Enter');
+  Check(Difference(await Canvas(page), nextLevel, kBoardRows) !== '', 'a card shows over the board of level 2');
+  await Keys(page, 'Right');
+  await Shows(page, nextLevel, '?level=2: the board of level 2, the key that closed its card taken by nothing else',
+    kBoardRows);
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // ---- offline and a new build ----------------------------------------------------
 async function Offline(browser) {
   const copy = join(work, 'site');
@@ -706,6 +722,7 @@ async function Main() {
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
     errors.push(...await Gamepad(browser, await FreshServer()));
+    errors.push(...await Cards(browser, await FreshServer()));
     const offline = await Offline(browser);
     errors.push(...offline.errors);
     Check(errors.length === 0, 'no errors in the pages\' consoles', errors.join('\n  '));
