@@ -4,10 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" \
-  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
+  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON \
+  ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
 cmake --build build/test -j"${QUARLEN_JOBS:-$(nproc)}"
 cd build/test
-ctest --output-on-failure -j"${QUARLEN_JOBS:-$(nproc)}"
+# The stack test (10,000 round trips through the screens) runs once, in the
+# Release stage: it checks the chain of screens, not the compiler's work.
+ctest --output-on-failure -j"${QUARLEN_JOBS:-$(nproc)}" -E '^Screens\.GoingBackAndForthNeverGrowsTheStack$'
 
 # Root may write into read-only folders and files, so the tests of those
 # failures skip themselves; run them once more as an ordinary user when we can.

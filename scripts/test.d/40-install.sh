@@ -3,6 +3,7 @@
 # scratch prefix, run both programs from there, check the desktop entry, the
 # AppStream data, the window's class and the manual pages; then the packages:
 # cpack's and Debian's, lintian on both, each built twice to the same bytes.
+# after: 20-release
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/release-test

@@ -5,6 +5,7 @@
 # table (made, then replaced) and a level must leave exactly the files and
 # screens the native build leaves; then the zip's window program on a private
 # X server (tests/install/windows_game_test.sh).
+# after: 20-release
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
