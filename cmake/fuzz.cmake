@@ -2,18 +2,50 @@
 #   -DCMAKE_CXX_COMPILER=clang++ -DQUARLEN_FUZZ=ON -DQUARLEN_SANITIZE=ON
 # Each fuzz/fuzz_NAME.cpp becomes the program fuzz_NAME; scripts/test.d/50-fuzz.sh
 # runs them on their seed corpora in fuzz/corpus/NAME.
+#
+# The targets link their own build of the core, quarlen_fuzz_core: the same
+# sources, except that the files live in memory (fuzz/memory_files.cpp stands
+# in for the files on disk), and that the pixel loops are built without
+# comparison tracing, which would spend most of each input on comparisons
+# that only repeat (their branches are still counted).
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "QUARLEN_FUZZ needs clang (libFuzzer)")
 endif()
+set(QUARLEN_FUZZ_CORE_SOURCES ${QUARLEN_CORE_SOURCES})
+list(FILTER QUARLEN_FUZZ_CORE_SOURCES EXCLUDE REGEX "src/platform/(files|files_posix|files_windows|single_read)\\.cpp$")
+add_library(quarlen_fuzz_core STATIC ${QUARLEN_FUZZ_CORE_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/memory_files.cpp)
+target_include_directories(quarlen_fuzz_core PUBLIC src ${CMAKE_SOURCE_DIR}/fuzz)
+target_link_libraries(quarlen_fuzz_core PUBLIC quarlen_solver)
+target_compile_definitions(quarlen_fuzz_core PRIVATE QUARLEN_VERSION="${PROJECT_VERSION}"
+  PUBLIC QUARLEN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+target_compile_definitions(quarlen_fuzz_core PUBLIC QUARLEN_FUZZ_FILES_IN_MEMORY)
+# A target that checks the files on disk (the window's settings, the file
+# services themselves) keeps them there: it links the game's own core.
+set(QUARLEN_FUZZ_DISK_TARGETS fuzz_settings fuzz_files)
+target_compile_options(quarlen_fuzz_core PRIVATE -fsanitize=fuzzer-no-link)
 target_compile_options(quarlen_core PRIVATE -fsanitize=fuzzer-no-link)
 # The solver too, which the editor asks and fuzz_solver searches with.
 target_compile_options(quarlen_solver PRIVATE -fsanitize=fuzzer-no-link)
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/src/gfx/primitives.cpp ${CMAKE_SOURCE_DIR}/src/gfx/tiles.cpp
+  ${CMAKE_SOURCE_DIR}/src/gfx/framebuffer.cpp ${CMAKE_SOURCE_DIR}/src/gfx/text.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp ${CMAKE_SOURCE_DIR}/src/platform/video.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/screenshot.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+# The runs of equal bytes: each lies inside display memory by its own checks
+# (which the sanitizer build of the tests watches); unwatched they cost what
+# a memset costs.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=address)
 file(GLOB QUARLEN_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
 foreach(source ${QUARLEN_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE quarlen_core)
+  if(name IN_LIST QUARLEN_FUZZ_DISK_TARGETS)
+    target_link_libraries(${name} PRIVATE quarlen_core)
+    target_compile_definitions(${name} PRIVATE QUARLEN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  else()
+    target_link_libraries(${name} PRIVATE quarlen_fuzz_core)
+  endif()
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_compile_definitions(${name} PRIVATE QUARLEN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 endforeach()

@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::CleanScratchFolder();
   fuzz_support::WriteFile("fuzz.QBF", data, size);
   ScriptHost host;
   fuzz_support::StartDisplay(host);
@@ -20,5 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawText("Quarlen 0123456789 xyz", "fuzz", 600, 470, 2, 144);
     DrawText("A", "fuzz", -32768, -32768, -32768, 0);
   });
+  fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }

@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HighscoreAfterGame(points);
     ShowHighscoreTable(HighscoreMode::View);
   });
+  fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.AddCommand(start);
   fuzz_support::AddKeyCommands(host, data + levelBytes, size - levelBytes);
   RunProgram(host);
+  fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }

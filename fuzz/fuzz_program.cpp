@@ -15,5 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.echoToStderr(false);
   fuzz_support::AddKeyCommands(host, data, size);
   RunProgram(host);
+  fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }

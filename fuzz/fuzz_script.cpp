@@ -116,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptHost again(std::move(*replay));
   const Outcome replayed = Play(again);
   if (replayed.screen != played.screen || replayed.printed != played.printed) __builtin_trap();
+  fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }

@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: a scratch folder with the game's fonts (and
-// levels), a fresh machine for every input, and keys made from input bytes.
+// Shared by the fuzz targets: the game's fonts (and levels) in memory, a fresh
+// machine for every input, and keys made from input bytes.
 #pragma once
 
 #include <unistd.h>
@@ -20,6 +20,9 @@
 #include "game/level.h"
 #include "game/state.h"
 #include "gfx/framebuffer.h"
+#if defined(QUARLEN_FUZZ_FILES_IN_MEMORY)
+#include "memory_files.h"
+#endif
 #include "platform/host.h"
 #include "platform/script_host.h"
 #include "platform/video.h"
@@ -29,6 +32,33 @@ namespace fuzz_support {
 
 namespace fs = std::filesystem;
 
+#if defined(QUARLEN_FUZZ_FILES_IN_MEMORY)
+// A file of the current input (see memory_files.h: nothing touches the disk).
+inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  memory_files::PutFile(name, data, size);
+}
+
+// The files every input starts from: the shipped fonts and, when asked, the
+// shipped levels. A scratch folder is the current one all the same, should
+// anything reach the disk after all.
+inline void EnterScratchFolder(bool withLevels) {
+  memory_files::AddShippedDataFiles(withLevels);
+  std::string pattern = (fs::temp_directory_path() / "quarlen-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  fs::current_path(pattern);
+  std::atexit([] {
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(here, ec);
+  });
+}
+
+// Forgets what the last input wrote: the shipped files are as they were,
+// without being copied again.
+inline void CleanScratchFolder() { memory_files::Reset(); }
+#else
+// A target whose files are on disk (see cmake/fuzz.cmake).
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -76,6 +106,7 @@ inline void CleanScratchFolder() {
     if (name.rfind("LEVEL", 0) == 0) fs::copy_file(fs::path(QUARLEN_DATA_DIR) / name, name, fs::copy_options::overwrite_existing, ec);
   }
 }
+#endif
 
 // The program-wide data of a run, as at program start.
 inline void ResetProgram() { PowerOn(); }

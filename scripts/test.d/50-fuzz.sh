@@ -2,17 +2,20 @@
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (Debian's
 # clang) over the font, level, highscore and key-script inputs and key
 # sequences through every screen: each target for a bounded time on a copy of
-# its seed corpus in fuzz/corpus/. Fails on any crash, leak, timeout or
-# memory blow-up; the input that caused it is written to build/fuzz/crashes/.
+# its seed corpus in fuzz/corpus/, on as many cores as the stage has
+# (libFuzzer's fork mode). Fails on any crash, leak, timeout or memory
+# blow-up; the input that caused it is written to build/fuzz/crashes/.
 #   QUARLEN_FUZZ_SECONDS=N   seconds per target (default 25)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${QUARLEN_FUZZ_SECONDS:-25}
+jobs=${QUARLEN_JOBS:-$(nproc)}
 build=$(pwd)/build/fuzz  # absolute: the targets work in a scratch folder of their own
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
-  -DQUARLEN_SANITIZE=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON
+  -DQUARLEN_SANITIZE=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON \
+  ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
 targets=(font level highscore script program settings command_line files solver)
-cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
@@ -31,8 +34,10 @@ for t in "${targets[@]}"; do
     "$build/fuzz_$t" -timeout=20 -rss_limit_mb=2048 "$(pwd)/fuzz/regressions/$t"/* >"$log" 2>&1 ||
       { echo "fuzz_$t: an old fault is back (fuzz/regressions/$t)" >&2; tail -20 "$log" >&2; failed+=("$t"); }
   fi
-  echo "--- fuzz_$t for $seconds s"
-  if "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  echo "--- fuzz_$t for $seconds s on $jobs cores"
+  fork=()
+  [ "$jobs" -le 1 ] || fork=(-fork="$jobs")
+  if "$build/fuzz_$t" "${fork[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/crashes/$t-" "$work" >"$log" 2>&1; then
     result=ok
   else
@@ -40,13 +45,26 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     grep -E "ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
   fi
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-  summary+=("$(printf 'fuzz_%-10s %-7s %8s executions %6s exec/s' "$t" "$result" "${runs:-?}" "${rate:-?}")")
+  # One process prints its final figures; in fork mode the last status line
+  # ("#RUNS: cov: ... time: Ss job: ...") counts the inputs of every job.
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  if [ ${#fork[@]} -gt 0 ]; then
+    status=$(grep -E '^#[0-9]+: ' "$log" | tail -1 || true)
+    runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$status")
+    took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$status")
+    rate=""
+    [ -z "$runs" ] || [ "${took:-0}" -eq 0 ] || rate=$((runs / took))
+  fi
+  summary+=("$(printf 'fuzz_%-12s %-7s %9s inputs %7s inputs/s %6s in the corpus' "$t" "$result" "${runs:-?}" \
+    "${rate:-?}" "$(ls "$work" | wc -l)")")
 done
 printf '%s\n' "${summary[@]}"
+printf 'measured: %s\n' "${summary[@]}"
 # How much of the game the corpora reach now, seeds and finds together.
-scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}" || failed+=(coverage)
+coverage=$(scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}") || failed+=(coverage)
+echo "$coverage"
+grep '^fuzz coverage' <<<"$coverage" | sed 's/^/measured: /' || true
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzzing found a fault in: ${failed[*]} (inputs in $build/crashes/)" >&2
   exit 1

@@ -1,0 +1,27 @@
+// The fuzz targets' files: one folder held in memory, behind the same calls
+// the game makes for its files (platform/files.h, platform/single_read.h), so
+// that an input costs no system call for the hundreds of font reads a screen
+// makes. The files present before every input (the shipped fonts and levels)
+// are kept apart from what an input writes, so going back to them copies
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace memory_files {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file present before every input.
+void AddShippedFile(const std::string& name, Bytes content);
+// The fonts of the data folder, and its levels when asked.
+void AddShippedDataFiles(bool withLevels);
+// Back to the shipped files alone: what the last input wrote or removed is
+// forgotten.
+void Reset();
+// A file of this input only (as if written), gone at the next Reset.
+void PutFile(const std::string& name, const uint8_t* data, size_t size);
+
+}  // namespace memory_files
