@@ -2,25 +2,31 @@
 # Measures how much processor time the window program takes while it waits:
 # starts quarlen on a virtual X server in a copy of data/, optionally presses
 # keys to reach another screen, then lets it sit for a while and prints the
-# CPU seconds it used over the wall seconds that passed.
+# CPU seconds it used over the wall seconds that passed, and how often it woke.
 #
-# Usage: scripts/measure-idle-cpu.sh [-b BUILD_DIR] [-s SECONDS] [KEY ...]
+# Usage: scripts/measure-idle-cpu.sh [-b BUILD_DIR] [-s SECONDS] [-p] [-m] [KEY ...]
 #   -b BUILD_DIR  where the quarlen program is (default build/release, built
 #                 there first if missing)
 #   -s SECONDS    how long to measure (default 10)
 #   KEY ...       xdotool key names pressed one second apart before measuring,
 #                 e.g. "Return" to start a game and measure a level left alone
+#   -p            paused by the Pause key after the keys
+#   -m            minimised after the keys (under a window manager, openbox)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 build="$root/build/release"
 seconds=10
-while getopts "b:s:h" option; do
+pause=0
+minimise=0
+while getopts "b:s:pmh" option; do
   case "$option" in
     b) build=$(cd "$OPTARG" && pwd) ;;
     s) seconds=$OPTARG ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    p) pause=1 ;;
+    m) minimise=1 ;;
+    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -42,6 +48,12 @@ work=$(mktemp -d)
 trap xvfb_cleanup EXIT
 xvfb_start || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 
+if [ "$minimise" -eq 1 ]; then
+  command -v openbox >/dev/null || scripts/install-deps.sh
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+fi
+
 mkdir "$work/data"
 cp -r data/. "$work/data/"
 (cd "$work/data" && exec "$build/quarlen" --folder . --no-cards) 2>"$work/quarlen.err" &
@@ -54,22 +66,35 @@ for key in "$@"; do
   xdotool key "$key"
   sleep 1
 done
+state=""
+if [ "$pause" -eq 1 ]; then
+  xdotool key Pause
+  state="paused"
+fi
+if [ "$minimise" -eq 1 ]; then
+  xdotool windowminimize "$window"
+  state="${state:+$state and }minimised"
+fi
+[ -z "$state" ] || sleep 1  # the pause takes hold
 kill -0 "$game_pid" 2>/dev/null || { cat "$work/quarlen.err" >&2; echo "quarlen ended before the measurement" >&2; exit 1; }
 
-# utime and stime are fields 14 and 15 of /proc/PID/stat, counted after the
-# parenthesised program name (which may hold blanks).
-cpu_ticks() { sed 's/.*) //' "/proc/$game_pid/stat" | awk '{print $12 + $13}'; }
-ticks_per_second=$(getconf CLK_TCK)
-start_ticks=$(cpu_ticks)
+# Processor time in nanoseconds, summed over the program's threads (the first
+# field of each thread's schedstat), exact where clock ticks would round.
+cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat | awk '{n += $1} END {printf "%d", n}'; }
+# Each time a thread of the program goes to sleep again counts as a wake-up.
+wakeups() { cat /proc/"$game_pid"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+start_ns=$(cpu_ns)
+start_wakeups=$(wakeups)
 start_time=$(date +%s.%N)
 sleep "$seconds"
-end_ticks=$(cpu_ticks)
+end_ns=$(cpu_ns)
+end_wakeups=$(wakeups)
 end_time=$(date +%s.%N)
 kill -0 "$game_pid" 2>/dev/null || { echo "quarlen ended during the measurement" >&2; exit 1; }
 
-awk -v t0="$start_ticks" -v t1="$end_ticks" -v hz="$ticks_per_second" -v w0="$start_time" -v w1="$end_time" \
-  -v keys="${*:-none}" 'BEGIN {
-    cpu = (t1 - t0) / hz; wall = w1 - w0
-    printf "keys before measuring: %s\n", keys
-    printf "CPU %.2f s over %.2f s wall: %.2f %% of one core\n", cpu, wall, 100 * cpu / wall
+awk -v t0="$start_ns" -v t1="$end_ns" -v w0="$start_time" -v w1="$end_time" \
+  -v keys="${*:-none}" -v state="${state:-as it is}" -v k0="$start_wakeups" -v k1="$end_wakeups" 'BEGIN {
+    cpu = (t1 - t0) / 1e9; wall = w1 - w0
+    printf "keys before measuring: %s; then %s\n", keys, state
+    printf "CPU %.4f s over %.2f s wall: %.3f %% of one core, %.1f wake-ups a second\n", cpu, wall, 100 * cpu / wall, (k1 - k0) / wall
   }'

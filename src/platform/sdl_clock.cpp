@@ -51,8 +51,8 @@ double SdlHost::RawClock() {
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   if (window_ != nullptr && tick == lastTick_ && Clock::now() - lastWaitEnd_ >= std::chrono::milliseconds(1)) {
     // Loops that watch the clock would otherwise spin a core between ticks;
-    // while paused the clock stands still and the loop may wait longer.
-    WaitForEvent(Paused() ? kPollWaitMs : kClockWaitMs);
+    // while paused the clock stands still and the loop sleeps until an event.
+    WaitForEvent(Paused() ? PausedWaitMs() : kClockWaitMs);
     if (closeRequested_ || X11WindowGone()) EndOnClose();
     seconds = GameClock();
     tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));

@@ -85,6 +85,12 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   // A clock read within the same timer tick waits this long, unless the
   // program has just waited anyway.
   static constexpr int kClockWaitMs = 1;
+  // Paused, minimised or hidden, nothing changes without an event: the waits
+  // last up to a second (an event still ends them at once).
+  static constexpr int kPausedWaitMs = 1000;
+  // How long a wait while paused may last: a second, or until a picture
+  // that is due or a notice whose time is up.
+  int PausedWaitMs() const;
 
   void TakeQueuedEvents();
   // Waits up to `milliseconds` for one event and takes it (and the rest).

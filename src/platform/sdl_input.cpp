@@ -122,7 +122,9 @@ bool SdlHost::PollKey(KeyCode& key) {
     // a picture that waits for its turn is not held back by the wait.
     int64_t wait = clockRead_ ? kPollWaitMs : kKeyOnlyWaitMs;
     clockRead_ = false;
-    if (PresentPending()) {
+    if (Paused()) {
+      wait = PausedWaitMs();
+    } else if (PresentPending()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (Clock::now() - lastPresent_));
       wait = std::clamp<int64_t>(left.count(), 1, kPollWaitMs);
     }

@@ -1,5 +1,8 @@
 // Pausing and the notice over the paused picture: the game pauses while the
 // window is away (minimised, hidden, without focus) or by the Pause key.
+#include <algorithm>
+#include <chrono>
+
 #include "platform/sdl_host.h"
 #include "platform/video.h"
 
@@ -41,6 +44,16 @@ void SdlHost::DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32
       }
     }
   }
+}
+
+int SdlHost::PausedWaitMs() const {
+  const Clock::time_point now = Clock::now();
+  int64_t wait = kPausedWaitMs;
+  if (PresentPending()) wait = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (now - lastPresent_)).count();
+  // A notice goes when its time is up, paused or not.
+  for (const Notice& notice : notices_)
+    wait = std::min<int64_t>(wait, std::chrono::ceil<std::chrono::milliseconds>(notice.until - now).count());
+  return static_cast<int>(std::clamp<int64_t>(wait, 1, kPausedWaitMs));
 }
 
 bool SdlHost::Paused() const {
