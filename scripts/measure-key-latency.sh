@@ -8,7 +8,8 @@
 # Usage: scripts/measure-key-latency.sh [-b BUILD_DIR] [-n PRESSES]
 #   -b BUILD_DIR  where the quarlen program is (default build/release)
 #   -n PRESSES    how many key presses to time (default 100)
-# QUARLEN_PRESENT=renderer or =surface chooses the way to the screen.
+# QUARLEN_PRESENT=renderer or =surface chooses the way to the screen (both
+# are measured the same way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -61,11 +62,14 @@ def pixel(x, y):
     return window.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
 
 # A pixel of "Start Game" (menu item 0 at x 258, y 180): the first one that is
-# lit in the highlighted colour.
+# lit in the highlighted colour. Black is read where the menu has nothing
+# (left of the items), as each way to the screen gives it its own bytes (the
+# renderer's black has a full alpha byte).
+black = pixel(left + 2 * scale, top + 200 * scale)
 spot = None
 for y in range(180, 192):
     for x in range(258, 380):
-        if pixel(left + x * scale, top + y * scale) != b"\0\0\0\0":
+        if pixel(left + x * scale, top + y * scale) != black:
             spot = (left + x * scale, top + y * scale)
             break
     if spot:
