@@ -2,8 +2,8 @@
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (Debian's
 # clang) over the font, level, highscore and key-script inputs and key
 # sequences through every screen: each target for a bounded time on a copy of
-# its seed corpus in fuzz/corpus/, on as many cores as the stage has
-# (libFuzzer's fork mode). Fails on any crash, leak, timeout or memory
+# its seed corpus in fuzz/corpus/, with a fuzzing process on each core the
+# stage has. Fails on any crash, leak, timeout or memory
 # blow-up; the input that caused it is written to build/fuzz/crashes/.
 #   QUARLEN_FUZZ_SECONDS=N   seconds per target (default 25)
 set -euo pipefail
@@ -29,33 +29,31 @@ for t in "${targets[@]}"; do
   cp fuzz/corpus/"$t"/* "$work"/
   bash fuzz/seeds.sh "$t" "$work"
   log="$build/fuzz_$t.log"
+  rm -f "$log".*
   # Inputs of faults found before, each run once: they must stay fixed.
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     "$build/fuzz_$t" -timeout=20 -rss_limit_mb=2048 "$(pwd)/fuzz/regressions/$t"/* >"$log" 2>&1 ||
       { echo "fuzz_$t: an old fault is back (fuzz/regressions/$t)" >&2; tail -20 "$log" >&2; failed+=("$t"); }
   fi
   echo "--- fuzz_$t for $seconds s on $jobs cores"
-  fork=()
-  [ "$jobs" -le 1 ] || fork=(-fork="$jobs")
-  if "$build/fuzz_$t" "${fork[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-       -artifact_prefix="$build/crashes/$t-" "$work" >"$log" 2>&1; then
-    result=ok
-  else
-    result=FAILED
-    failed+=("$t")
-    grep -E "ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -20 "$log" >&2
-  fi
-  # One process prints its final figures; in fork mode the last status line
-  # ("#RUNS: cov: ... time: Ss job: ...") counts the inputs of every job.
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  if [ ${#fork[@]} -gt 0 ]; then
-    status=$(grep -E '^#[0-9]+: ' "$log" | tail -1 || true)
-    runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$status")
-    took=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$status")
-    rate=""
-    [ -z "$runs" ] || [ "${took:-0}" -eq 0 ] || rate=$((runs / took))
-  fi
+  # One fuzzing process a core, all on the same corpus folder: each takes in
+  # what the others add to it.
+  pids=()
+  for ((i = 1; i <= jobs; i++)); do
+    "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/crashes/$t-" "$work" >"$log.$i" 2>&1 &
+    pids+=($!)
+  done
+  result=ok
+  for ((i = 1; i <= jobs; i++)); do
+    if ! wait "${pids[$((i - 1))]}"; then
+      result=FAILED
+      grep -E "ERROR|SUMMARY|Test unit written" "$log.$i" >&2 || tail -20 "$log.$i" >&2
+    fi
+  done
+  [ "$result" = ok ] || failed+=("$t")
+  runs=$(cat "$log".[0-9]* | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n}')
+  rate=$(( ${runs:-0} / seconds ))
   summary+=("$(printf 'fuzz_%-12s %-7s %9s inputs %7s inputs/s %6s in the corpus' "$t" "$result" "${runs:-?}" \
     "${rate:-?}" "$(ls "$work" | wc -l)")")
 done
