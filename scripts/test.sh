@@ -68,7 +68,7 @@ launch() {
   state[$name]=running
   started[$name]=$(date +%s)
   echo "=== $name started (QUARLEN_JOBS=$share)"
-  QUARLEN_JOBS=$share timeout --kill-after=30 "$timeout_s" bash "scripts/test.d/$name.sh" >"$logs/$name.log" 2>&1 &
+  QUARLEN_JOBS=$share QUARLEN_CORES=$cores timeout --kill-after=30 "$timeout_s" bash "scripts/test.d/$name.sh" >"$logs/$name.log" 2>&1 &
   pid_of[$name]=$!
 }
 

@@ -2,8 +2,8 @@
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (Debian's
 # clang) over the font, level, highscore and key-script inputs and key
 # sequences through every screen: each target for a bounded time on a copy of
-# its seed corpus in fuzz/corpus/, with a fuzzing process on each core the
-# stage has. Fails on any crash, leak, timeout or memory
+# its seed corpus in fuzz/corpus/, two targets at a time on the machine's
+# cores. Fails on any crash, leak, timeout or memory
 # blow-up; the input that caused it is written to build/fuzz/crashes/.
 #   QUARLEN_FUZZ_SECONDS=N   seconds per target (default 25)
 set -euo pipefail
@@ -21,42 +21,54 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
 failed=()
 summary=()
-for t in "${targets[@]}"; do
+# Two targets at a time, each with a fuzzing process on half the machine's
+# cores (QUARLEN_CORES, from the test command; else the stage's share), all
+# of a target's processes on one corpus folder, each taking in what the
+# others add. The fuzzers run at a lower priority: the builds and tests of
+# other stages beside this one go first, and leave them the rest.
+cores=${QUARLEN_CORES:-$jobs}
+per_target=$(( cores / 2 ))
+[ "$per_target" -ge 1 ] || per_target=1
+fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.summary
+  local t=$1 work="$build/corpus-run/$1" log="$build/fuzz_$1.log" result=ok i runs pids=()
   # The corpus grows while fuzzing: work on a copy, so the checkout stays clean.
-  work="$build/corpus-run/$t"
-  rm -rf "$work"
+  rm -rf "$work" "$log".* "$build/fuzz_$t.summary"
   mkdir -p "$work"
   cp fuzz/corpus/"$t"/* "$work"/
   bash fuzz/seeds.sh "$t" "$work"
-  log="$build/fuzz_$t.log"
-  rm -f "$log".*
   # Inputs of faults found before, each run once: they must stay fixed.
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     "$build/fuzz_$t" -timeout=20 -rss_limit_mb=2048 "$(pwd)/fuzz/regressions/$t"/* >"$log" 2>&1 ||
-      { echo "fuzz_$t: an old fault is back (fuzz/regressions/$t)" >&2; tail -20 "$log" >&2; failed+=("$t"); }
+      { echo "fuzz_$t: an old fault is back (fuzz/regressions/$t)" >&2; tail -20 "$log" >&2; result=FAILED; }
   fi
-  echo "--- fuzz_$t for $seconds s on $jobs cores"
-  # One fuzzing process a core, all on the same corpus folder: each takes in
-  # what the others add to it.
-  pids=()
-  for ((i = 1; i <= jobs; i++)); do
-    "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  echo "--- fuzz_$t for $seconds s, $per_target processes"
+  for ((i = 1; i <= per_target; i++)); do
+    nice -n 10 "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t-" "$work" >"$log.$i" 2>&1 &
     pids+=($!)
   done
-  result=ok
-  for ((i = 1; i <= jobs; i++)); do
+  for ((i = 1; i <= per_target; i++)); do
     if ! wait "${pids[$((i - 1))]}"; then
       result=FAILED
       grep -E "ERROR|SUMMARY|Test unit written" "$log.$i" >&2 || tail -20 "$log.$i" >&2
     fi
   done
-  [ "$result" = ok ] || failed+=("$t")
-  runs=$(cat "$log".[0-9]* | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n}')
-  rate=$(( ${runs:-0} / seconds ))
-  summary+=("$(printf 'fuzz_%-12s %-7s %9s inputs %7s inputs/s %6s in the corpus' "$t" "$result" "${runs:-?}" \
-    "${rate:-?}" "$(ls "$work" | wc -l)")")
+  runs=$(cat "$log".[0-9]* | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{n += $1} END {print n + 0}')
+  printf 'fuzz_%-12s %-7s %9s inputs %7s inputs/s %6s in the corpus\n' "$t" "$result" "$runs" \
+    $((runs / seconds)) "$(ls "$work" | wc -l)" >"$build/fuzz_$t.summary"
+  [ "$result" = ok ]
+}
+pending=()
+for t in "${targets[@]}"; do
+  fuzz_target "$t" &
+  pending+=("$t:$!")
+  if [ ${#pending[@]} -eq 2 ]; then
+    for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
+    pending=()
+  fi
 done
+for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
+for t in "${targets[@]}"; do summary+=("$(cat "$build/fuzz_$t.summary" 2>/dev/null || echo "fuzz_$t: no result")"); done
 printf '%s\n' "${summary[@]}"
 printf 'measured: %s\n' "${summary[@]}"
 # How much of the game the corpora reach now, seeds and finds together.
