@@ -33,14 +33,31 @@ namespace fuzz_support {
 namespace fs = std::filesystem;
 
 #if defined(QUARLEN_FUZZ_FILES_IN_MEMORY)
-// A file of the current input (see memory_files.h: nothing touches the disk).
+// Names that CleanScratchFolder leaves in place (an input's file, while it is
+// read before its play).
+inline std::set<std::string>& Kept() {
+  static std::set<std::string> kept;
+  return kept;
+}
+
+// The input's files that are also on disk.
+inline std::set<std::string>& OnDisk() {
+  static std::set<std::string> written;
+  return written;
+}
+
+// A file of the current input: in memory for the game (see memory_files.h),
+// and on disk for the readers that take a path of their own (a key script).
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   memory_files::PutFile(name, data, size);
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  OnDisk().insert(name);
 }
 
 // The files every input starts from: the shipped fonts and, when asked, the
-// shipped levels. A scratch folder is the current one all the same, should
-// anything reach the disk after all.
+// shipped levels, in memory. A scratch folder is the current one for the
+// files on disk.
 inline void EnterScratchFolder(bool withLevels) {
   memory_files::AddShippedDataFiles(withLevels);
   std::string pattern = (fs::temp_directory_path() / "quarlen-fuzz-XXXXXX").string();
@@ -54,9 +71,20 @@ inline void EnterScratchFolder(bool withLevels) {
   });
 }
 
-// Forgets what the last input wrote: the shipped files are as they were,
-// without being copied again.
-inline void CleanScratchFolder() { memory_files::Reset(); }
+// Forgets what the last input wrote (but the names kept): the shipped files
+// are as they were, without being copied again.
+inline void CleanScratchFolder() {
+  memory_files::Reset(Kept());
+  std::error_code ec;
+  for (auto it = OnDisk().begin(); it != OnDisk().end();) {
+    if (Kept().count(*it)) {
+      ++it;
+    } else {
+      fs::remove(*it, ec);
+      it = OnDisk().erase(it);
+    }
+  }
+}
 #else
 // A target whose files are on disk (see cmake/fuzz.cmake).
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {

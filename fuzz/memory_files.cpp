@@ -59,7 +59,9 @@ void AddShippedDataFiles(bool withLevels) {
   }
 }
 
-void Reset() { changed.clear(); }
+void Reset(const std::set<std::string>& keep) {
+  for (auto it = changed.begin(); it != changed.end();) it = keep.count(it->first) ? std::next(it) : changed.erase(it);
+}
 
 void PutFile(const std::string& name, const uint8_t* data, size_t size) {
   changed[std::string(Key(name))] = Bytes(data, data + size);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ void AddShippedFile(const std::string& name, Bytes content);
 // The fonts of the data folder, and its levels when asked.
 void AddShippedDataFiles(bool withLevels);
 // Back to the shipped files alone: what the last input wrote or removed is
-// forgotten.
-void Reset();
+// forgotten, except for the names kept.
+void Reset(const std::set<std::string>& keep = {});
 // A file of this input only (as if written), gone at the next Reset.
 void PutFile(const std::string& name, const uint8_t* data, size_t size);
 
