@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "platform/sdl_host.h"
 
@@ -14,11 +13,9 @@ constexpr size_t kMostNotices = 4;
 }  // namespace
 
 void SdlHost::ShowLevelCard(const LevelCard& card) {
+  // Kept in the settings file when the window closes.
   const int reached = highestLevel_;
-  if (card.level > highestLevel_) {
-    highestLevel_ = card.level;
-    SaveSettings();
-  }
+  highestLevel_ = std::max(highestLevel_, card.level);
   // A replay plays on unseen; without a window there is no one to read it.
   if (!start_.cards || replaying_ || window_ == nullptr) return;
   card_ = LevelCardLines(card, reached);
