@@ -3,7 +3,8 @@
 # dimmed picture when a level begins, the game's clock stands still while it
 # shows, the key that closes it goes no further, a retry after a fall shows
 # none, and --no-cards turns it off. The settings file keeps the highest
-# level reached; --level starts the game at another level.
+# level reached; --level starts the game at another level; F10's notice
+# comes and goes.
 #
 # Usage: bash tests/window_cards_xvfb.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -157,6 +158,19 @@ expect_picture() {  # what, mode ("" or card), references ...
   fail "$1: the window does not show ${*:3}: $result"
 }
 
+# Waits (a hundred looks) until the window shows something else than the
+# reference: a notice, which stands for two seconds.
+expect_other_picture() {  # what, reference
+  for _ in $(seq 100); do
+    if shoot "$work/shot.ppm" && ! "$python" "$work/compare.py" "$work/shot.ppm" "$work/$2.tga" >/dev/null; then
+      echo "$1"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$1: the window still shows $2"
+}
+
 end_game() {  # run name
   local status
   kill "$game_pid" 2>/dev/null  # SIGTERM is a close request
@@ -187,6 +201,18 @@ expect_picture "card closed by Right" "" level level179 level178
 # Right now falls; the retry of the same level shows no card.
 xdotool key Right
 MASK_FROM_Y=460 MASK_FROM_X=560 expect_picture "retry after a fall" "" fallen
+# F10: a notice names the picture for two seconds, then the game's picture
+# stands alone again; the picture itself is the game's.
+xdotool key F10
+MASK_FROM_Y=460 MASK_FROM_X=560 expect_other_picture "F10: a notice over the picture" fallen
+MASK_FROM_Y=460 MASK_FROM_X=560 expect_picture "F10: the notice gone again" "" fallen
+# The picture saved is display memory: the fallen level, without the notice.
+"$python" - "$work/cards/00000001.TGA" "$work/fallen.tga" <<'EOF' || fail "F10's picture is not the game's screen"
+import sys
+a, b = (open(name, "rb").read() for name in sys.argv[1:])
+rows = 18 + 768 + 640 * 460  # the status bar with its running Time left out
+sys.exit(0 if len(a) == len(b) == 307986 and a[:rows] == b[:rows] else 1)
+EOF
 end_game cards
 case "$(cat "$work/config/quarlen/settings.ini")" in
   *highest_level=1*) echo "settings: the highest level reached is kept" ;;
