@@ -35,6 +35,21 @@ for f in quarlen.exe quarlen-script.exe quarlen-solve.exe SDL2.dll data/LEVEL1.Q
   LICENSE.txt README-fonts.txt licences/SDL2.txt; do
   [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
+# A desktop program (no console window), with its version information and
+# icon, stripped.
+objdump=x86_64-w64-mingw32-objdump
+# (Answers are read whole before they are searched: grep -q could end the writer early.)
+headers=$("$objdump" -p "$game/quarlen.exe")
+grep -q "^Subsystem.*(Windows GUI)" <<<"$headers" || fail "quarlen.exe is not a GUI program"
+for program in quarlen quarlen-script quarlen-solve; do
+  texts=$(strings -el "$game/$program.exe")
+  grep -qx "$program.exe" <<<"$texts" || fail "$program.exe has no version information"
+  sections=$("$objdump" -h "$game/$program.exe")
+  ! grep -q "\.debug" <<<"$sections" || fail "$program.exe is not stripped"
+done
+icon_bytes=$(stat -c %s "$source_dir/share/windows/quarlen.ico")
+rsrc_bytes=$((16#$("$objdump" -h "$game/quarlen.exe" | awk '$2 == ".rsrc" { print $3 }')))
+[ "$rsrc_bytes" -gt "$icon_bytes" ] || fail "quarlen.exe carries no icon ($rsrc_bytes bytes of resources)"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 # The display first: wine's desktop process takes the one it sees at the start.
@@ -60,7 +75,8 @@ rm "$user/quarlen.log"
 # What the menu and level 2 look like, from the native quarlen-script.
 expected="$work/expected"
 mkdir "$expected"
-cp "$source_dir"/data/*.QBF "$source_dir/data/LEVEL1.QLV" "$source_dir/data/LEVEL2.QLV" "$expected/"
+# The zip's own fonts and levels, so that the two programs play the same files.
+cp "$game"/data/*.QBF "$game/data/LEVEL1.QLV" "$game/data/LEVEL2.QLV" "$expected/"
 printf 'dump menu.tga\n' >"$expected/menu.keys"
 # Level 1's solution at four keys a second, a picture of what follows, back
 # to the menu and Exit Game (Up from the first entry).
