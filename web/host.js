@@ -30,6 +30,7 @@
     PageUp: kExtended | 0x49, PageDown: kExtended | 0x51,
     Insert: kExtended | 0x52, Delete: kExtended | 0x53,
     F1: kExtended | 0x3B, F10: kExtended | 0x44,
+    F5: kExtended | 0x3F, F6: kExtended | 0x40, F7: kExtended | 0x41,
     Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   };
 
@@ -45,7 +46,7 @@
   let running = false;    // the program is running: keys are the game's
 
   // The code for a key press, or -1 for keys that stay the browser's
-  // (F5, F11, F12, anything with Ctrl, Alt or Meta).
+  // (F11, F12, anything with Ctrl, Alt or Meta: Ctrl+R reloads).
   function KeyCodeFor(event) {
     if (event.isComposing) return -1;
     if (event.ctrlKey || event.metaKey || event.altKey) {

@@ -102,9 +102,9 @@ const std::vector<NamedKey>& KeyNames() {
       {"F2", KeyCode{'\0', '<'}, ""},
       {"F3", KeyCode{'\0', '='}, ""},
       {"F4", KeyCode{'\0', '>'}, ""},
-      {"F5", KeyCode{'\0', '?'}, ""},  // the browser's reload
-      {"F6", KeyCode{'\0', '@'}, ""},
-      {"F7", KeyCode{'\0', 'A'}, ""},
+      {"F5", KeyCode{'\0', '?'}, "F5"},  // the editor's; the page reloads with Ctrl+R
+      {"F6", KeyCode{'\0', '@'}, "F6"},
+      {"F7", KeyCode{'\0', 'A'}, "F7"},
       {"F8", KeyCode{'\0', 'B'}, ""},
       {"F9", KeyCode{'\0', 'C'}, ""},
       {"F10", keys::F10, "F10"},

@@ -319,6 +319,20 @@ async function Screens(browser, url) {
   return page.errors;
 }
 
+// ---- the editor's keys -----------------------------------------------------------
+// F5 in the editor tries the board as a level: the key is the game's, not the
+// browser's reload.
+async function EditorKeys(browser, url) {
+  const [tried] = Dumps('try', 'key Down\nkey Enter\nkey Enter\nkey F5\ndump try.tga\n', ['try.tga']);
+  const page = await browser.NewPage();
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu for the editor');
+  await Keys(page, 'Down', 'Enter', 'Enter', 'F5');
+  await Shows(page, tried, 'F5 in the editor tries the board, as in the window', kBoardRows);
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // ---- touch ------------------------------------------------------------------
 const kTapOf = {
   Up: '#pad .up', Down: '#pad .down', Left: '#pad .left', Right: '#pad .right',
@@ -572,9 +586,9 @@ async function Main() {
         window.dispatchEvent(e);
         return e.defaultPrevented;
       };
-      const game = [' ', 'F1', 'F10', 'Escape', 'Backspace', 'Tab', '+', '-', 'a', 'ArrowLeft', 'ArrowRight',
+      const game = [' ', 'F1', 'F5', 'F6', 'F7', 'F10', 'Escape', 'Backspace', 'Tab', '+', '-', 'a', 'ArrowLeft', 'ArrowRight',
         'ArrowDown', 'ArrowUp'].filter((key) => !press({ key }));
-      const browser = [{ key: 'F5' }, { key: 'F11' }, { key: 'F12' }, { key: 'r', ctrlKey: true },
+      const browser = [{ key: 'F11' }, { key: 'F12' }, { key: 'r', ctrlKey: true },
         { key: 'ArrowLeft', altKey: true }].filter((init) => press(init)).map((init) => init.key);
       return JSON.stringify({ game, browser });
     })()`);
@@ -720,6 +734,7 @@ async function Main() {
 
     const errors = [...page.errors, ...second.errors];
     errors.push(...await Screens(browser, await FreshServer()));
+    errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
     errors.push(...await Gamepad(browser, await FreshServer()));
     errors.push(...await Cards(browser, await FreshServer()));
