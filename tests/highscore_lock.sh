@@ -2,7 +2,8 @@
 # Another program holding a lock of the highscore table (a shared one, as a
 # reader takes) cannot freeze the game: the save gives up after a few
 # seconds, says so, keeps the table as it was, and the game goes on to its
-# end. Once the lock is let go, the next game saves.
+# end, headless and in the window. Once the lock is let go, the next game
+# saves.
 #   tests/highscore_lock.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -36,6 +37,20 @@ if [ "$status" -ne 0 ] || ! grep -q "QUARLEN.HIG is locked by another program" e
   echo "with the table locked: expected status 0, the message and the table untouched (status $status)" >&2
   cat err.txt >&2
   exit 1
+fi
+# The window too (SDL's dummy video driver): the replayed game ends.
+if [ -x "$build/quarlen" ]; then
+  printf 'key Up\nkey Enter\n' >>game.keys  # then "Exit Game"
+  set +e
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 "$build/quarlen" --folder . --replay game.keys 9<&- \
+    2>err.txt
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ] || ! grep -q "QUARLEN.HIG is locked by another program" err.txt || [ -s QUARLEN.HIG ]; then
+    echo "the window with the table locked: expected status 0, the message and the table untouched (status $status)" >&2
+    cat err.txt >&2
+    exit 1
+  fi
 fi
 exec 9<&-
 "$build/quarlen-script" game.keys 2>err.txt
