@@ -4,7 +4,8 @@
 # must draw the menu as quarlen-script draws it and end with status 0 through
 # Exit Game, play a level solution given with --replay on to the next level
 # and put F10's picture of it in the user folder (AppData\Roaming\Quarlen);
-# its messages land in quarlen.log there. The other two programs must run too.
+# its messages land in quarlen.log there, and without a console a failed
+# start shows them in a message box. The other two programs must run too.
 #
 #   bash tests/install/windows_game_test.sh ZIP NATIVE_BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -107,6 +108,19 @@ end_status() {  # waits up to five minutes for the game to end by itself; sets s
   wait "$game_pid" || status=$?
   game_pid=""
 }
+
+# Started as from the desktop, without standard streams (start /unix), a
+# failed start shows its message in a box; Enter closes it, the status stays.
+"$wine" start /wait /unix "$game/quarlen.exe" --bogus >/dev/null 2>&1 &
+game_pid=$!
+xvfb_wait_window || fail "quarlen.exe --bogus without a console: no message box"
+box=$(xdotool getwindowgeometry "$window")
+case "$box" in *"Geometry: 640x480"*) fail "quarlen.exe --bogus without a console opened the game's window" ;; esac
+xdotool key Return
+end_status "--bogus (its message box)"
+[ "$status" -eq 2 ] || fail "quarlen.exe --bogus without a console: status $status"
+grep -q "^quarlen: .*--bogus" "$user/quarlen.log" 2>/dev/null || fail "quarlen.log does not hold the message"
+rm "$user/quarlen.log"
 
 # The menu: the window's pixels, once drawn, are the dump's (the palette has
 # six bits a channel; the window and the dump widen them to eight each in
