@@ -15,6 +15,8 @@ constexpr int64_t kDayMs = 86400LL * 1000;
 // How often a counted replay, which answers the game's calls without
 // waiting, lets the window take its events and show its picture.
 constexpr auto kKeepAliveInterval = std::chrono::milliseconds(5);
+// A clock that moves further than this between two readings has jumped.
+constexpr int64_t kLongestClockStepMs = 5000;
 }  // namespace
 
 void SdlHost::RunReplay() {
@@ -92,8 +94,11 @@ void SdlHost::SetClock(int64_t milliseconds) {
     clockShift_ += wanted - GameClock();
     return;
   }
+  const int64_t step = ((milliseconds - replayClockMs_) % kDayMs + kDayMs) % kDayMs;
   replayClockMs_ = milliseconds;
-  if (!replayPaced_) {
+  // The first time, and after a jump of the clock (set by hand, a change of
+  // summer time), the pace starts afresh: no wait is longer than a step.
+  if (!replayPaced_ || step > kLongestClockStepMs) {
     replayPaced_ = true;
     replayPaceBaseMs_ = milliseconds;
     replayPaceStart_ = Clock::now();
