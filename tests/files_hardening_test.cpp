@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -364,6 +365,39 @@ TEST_F(SharedFolder, OurOwnLinksAndTheFolderOwnersAreSavedThrough) {
   Plant("QUARLEN.HIG", "../home/notes.txt", kOther);
   SaveAsPlayer();
   EXPECT_EQ(fs::file_size("home/notes.txt"), 21u * 128u);
+}
+
+// A folder shared by a group (set-group-id, group-writable) and a umask of
+// 002: a table one player made, another player of the group saves over, and
+// the first one saves again; it stays the first player's, in the group.
+TEST_F(SharedFolder, AGroupSharedFolderWorksUnderUmask002) {
+  constexpr gid_t kGroup = 64992;
+  fs::create_directory("group");
+  ASSERT_EQ(::chown("group", 0, kGroup), 0);
+  ASSERT_EQ(::chmod("group", 02775), 0);
+  const auto saveAs = [&](uid_t user, uint8_t byte) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const gid_t groups[] = {kGroup};
+      if (::setgroups(1, groups) != 0 || ::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0 ||
+          ::chdir("group") != 0)
+        ::_exit(3);
+      ::umask(002);
+      ::_exit(ReplaceFile("QUARLEN.HIG", Bytes(2688, byte)) ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const auto& [user, byte] : {std::pair{kPlayer, uint8_t{1}}, {kOther, uint8_t{2}}, {kPlayer, uint8_t{3}}}) {
+    ASSERT_EQ(saveAs(user, byte), 0) << user;
+    struct stat info {};
+    ASSERT_EQ(::stat("group/QUARLEN.HIG", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0664u);
+    EXPECT_EQ(info.st_uid, kPlayer);
+    EXPECT_EQ(info.st_gid, kGroup);
+    EXPECT_EQ(ReadFile("group/QUARLEN.HIG"), std::vector<uint8_t>(2688, byte));
+  }
 }
 
 }  // namespace
