@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,78 @@ TEST_P(SmallLevels, KnownAnswer) {
     EXPECT_GE(static_cast<int>(r.keys.size()), c.keys);
     EXPECT_TRUE(solver::Replay(puzzle, r.keys));
   }
+}
+
+// The fewest keys by a plain search over whole boards (every key costs one,
+// a move with a turn two), with no bound and no pruning: -1 for no solution.
+int FewestKeysByBruteForce(const solver::Puzzle& start) {
+  using Entry = std::pair<int, solver::Puzzle>;
+  // Only the corner that holds the small board changes.
+  const auto keyOf = [](const solver::Puzzle& p) {
+    std::string key;
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 5; ++column) key += static_cast<char>(p.cells[static_cast<size_t>(32 * row + column + 1)]);
+    key += static_cast<char>(p.column);
+    key += static_cast<char>(p.row);
+    key += static_cast<char>(p.facing);
+    key += static_cast<char>(p.jumps);
+    return key;
+  };
+  std::map<std::string, int> best;
+  const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+  std::priority_queue<Entry, std::vector<Entry>, decltype(later)> open(later);
+  open.push({0, start});
+  best[keyOf(start)] = 0;
+  while (!open.empty()) {
+    const auto [cost, p] = open.top();
+    open.pop();
+    if (best[keyOf(p)] < cost) continue;
+    if (solver::CountStones(p) == 0) return cost;
+    for (int move = 0; move < 8; ++move) {
+      solver::Puzzle q = p;
+      std::vector<solver::Key> keys;
+      if (!solver::ApplyMove(q, move & 3, move >= 4, &keys)) continue;
+      const int next = cost + static_cast<int>(keys.size());
+      const std::string key = keyOf(q);
+      const auto found = best.find(key);
+      if (found != best.end() && found->second <= next) continue;
+      best[key] = next;
+      open.push({next, q});
+    }
+  }
+  return -1;
+}
+
+// On small random boards of every kind of stone, the proven shortest
+// solution is the true fewest keys, and "no solution" is true.
+TEST(SolverShortest, MatchesABruteForceSearch) {
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto below = [&state](int n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int>(state % static_cast<uint64_t>(n));
+  };
+  const std::string kinds = "GGGGFDHMMCEOPB ";
+  int solved = 0;
+  for (int board = 0; board < 300; ++board) {
+    const int width = 3 + below(3), height = 2 + below(2);
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
+    for (std::string& row : rows)
+      for (char& cell : row) cell = kinds[static_cast<size_t>(below(static_cast<int>(kinds.size())))];
+    rows[static_cast<size_t>(below(height))][static_cast<size_t>(below(width))] = "IJKL"[below(4)];
+    const solver::Puzzle puzzle = PuzzleOf(rows);
+    solver::Limits limits;
+    limits.shortest = true;
+    const solver::Result r = solver::Solve(puzzle, limits);
+    const int fewest = FewestKeysByBruteForce(puzzle);
+    std::string shown;
+    for (const std::string& row : rows) shown += "[" + row + "]";
+    ASSERT_NE(r.outcome, solver::Outcome::GaveUp) << shown;
+    EXPECT_EQ(r.outcome == solver::Outcome::Solved ? static_cast<int>(r.keys.size()) : -1, fewest) << shown;
+    solved += fewest >= 0 ? 1 : 0;
+  }
+  EXPECT_GT(solved, 50);  // the boards are not all hopeless
 }
 
 // The board part of a screen dump (rows 0 to 439).

@@ -1,6 +1,7 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -225,20 +226,75 @@ State StartState(const Puzzle& p, const Rules& r) {
 
 bool Wears(int16_t code) { return code == k1x || code == k2x || code == k3x; }
 
-// A lower bound on the keys still needed: every key wears at most one stone,
-// and when no stone to wear lies straight ahead (one step, or one jump while
-// a jump is held), at least one key before the next wear wears nothing.
+// Kuhn's augmenting paths between the rows and columns of a board.
+struct Matching {
+  const std::array<uint32_t, kRows>& columnsOf;
+  std::array<int8_t, kColumns> rowOfColumn;
+  uint32_t visited;
+  bool Augment(int row) {
+    for (uint32_t left = columnsOf[static_cast<size_t>(row)] & ~visited; left != 0; left &= left - 1) {
+      const int c = std::countr_zero(left);
+      visited |= 1u << c;
+      const int8_t owner = rowOfColumn[static_cast<size_t>(c)];
+      if (owner < 0 || Augment(owner)) {
+        rowOfColumn[static_cast<size_t>(c)] = static_cast<int8_t>(row);
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+// The fewest lines (rows and columns) that hold every stone left to wear:
+// a maximum matching between the rows and the columns of those stones,
+// which by Koenig's theorem is the smallest cover of them by lines.
+int LinesToCover(const Rules& r, const State& s, int& forward) {
+  std::array<uint32_t, kRows> columnsOf{};
+  const int column = ColumnOf(s.cell), row = RowOf(s.cell);
+  forward = 0;
+  for (size_t i = 0; i < r.Slots(); ++i) {
+    if (s.values[i] == 0 || !Wears(CodeOf(r.slotKind[i], s.values[i]))) continue;
+    const int at = r.slotCell[i];
+    const int c = ColumnOf(at), w = RowOf(at);
+    columnsOf[static_cast<size_t>(w)] |= 1u << c;
+    // A stone on the ray the figure faces along.
+    const int dc = c - column, dr = w - row;
+    if ((dc == 0 || dr == 0) && (dc != 0 || dr != 0) && (dc > 0) - (dc < 0) == kColumnStep[s.direction] &&
+        (dr > 0) - (dr < 0) == kRowStep[s.direction])
+      forward = 1;
+  }
+  Matching m{columnsOf, {}, 0};
+  m.rowOfColumn.fill(-1);
+  int matched = 0;
+  for (int w = 0; w < kRows; ++w) {
+    if (columnsOf[static_cast<size_t>(w)] == 0) continue;
+    m.visited = 0;
+    if (m.Augment(w)) ++matched;
+  }
+  return matched;
+}
+
+// A lower bound on the keys still needed. Every key wears at most one
+// stone, and when no stone to wear lies straight ahead (one step, or one
+// jump while a jump is held), at least one key before the next wear wears
+// nothing. And the moves between two turns run along one line, so the runs
+// that wear the stones left are at least as many as the fewest lines that
+// hold them, and each run after the first, or every run when no stone lies
+// ahead on the line the figure faces along, begins with a turn.
 int Bound(const Rules& r, const State& s) {
   if (s.stones == 0) return 0;
+  int near = s.stones + 1;
   if (!Blocks(s.Code(r, s.cell), s.direction)) {
     const int step = Target(s.cell, s.direction, 1);
-    if (step != 0 && Wears(s.Code(r, step))) return s.stones;
+    if (step != 0 && Wears(s.Code(r, step))) near = s.stones;
     if (s.jumps > 0) {
       const int jump = Target(s.cell, s.direction, 2);
-      if (jump != 0 && Wears(s.Code(r, jump))) return s.stones;
+      if (jump != 0 && Wears(s.Code(r, jump))) near = s.stones;
     }
   }
-  return s.stones + 1;
+  int forward = 0;
+  const int lines = LinesToCover(r, s, forward);
+  return std::max(near, s.stones + lines - forward);
 }
 
 // Dead-state tests; each one only throws away states that cannot be solved.
