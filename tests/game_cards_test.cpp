@@ -161,8 +161,8 @@ TEST(LevelCardText, LinesOfTheCard) {
                                              "",
                                              "First steps",
                                              "",
-                                             "An arrow key turns the figure, the same key",
-                                             "again walks; each stone carries you once.",
+                                             "An arrow key turns the figure, the same key again",
+                                             "walks; each stone carries you once.",
                                              "",
                                              "press any key"};
   EXPECT_EQ(texts, expected);

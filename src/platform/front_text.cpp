@@ -5,7 +5,7 @@
 namespace {
 constexpr int kFrameWidth = 640, kFrameHeight = 480;
 // The card's hint and name lines hold this many characters at scale 2.
-constexpr size_t kCardColumns = 46;
+constexpr size_t kCardColumns = 50;
 
 // Rows of the glyphs of characters 32 ... 126, top row first, bit 4 the
 // left cell.
