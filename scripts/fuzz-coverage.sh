@@ -8,6 +8,7 @@
 # file services. Files of src/ that no target links at all are named, since
 # they cannot show up in the counts.
 #   scripts/fuzz-coverage.sh CORPORA TARGET...   (CORPORA/TARGET holds a corpus)
+# (QUARLEN_LAUNCHER=ccache builds through the compiler cache.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,10 +18,14 @@ build=$root/build/fuzz-coverage
 flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
   -DQUARLEN_SANITIZE=OFF -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$build.configure.log" 2>&1 ||
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+  ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER} >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${@/#/fuzz_}" >"$build.build.log" 2>&1 ||
   { tail -40 "$build.build.log" >&2; exit 1; }
+# QUARLEN_COVERAGE_BUILD_ONLY=1: only the build (the fuzz stage makes it
+# while the targets fuzz).
+[ -z "${QUARLEN_COVERAGE_BUILD_ONLY:-}" ] || exit 0
 profiles=$build/profiles
 rm -rf "$profiles"
 mkdir -p "$profiles"

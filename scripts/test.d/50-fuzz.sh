@@ -58,6 +58,11 @@ fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.su
     $((runs / seconds)) "$(ls "$work" | wc -l)" >"$build/fuzz_$t.summary"
   [ "$result" = ok ]
 }
+# The coverage build is made while the targets fuzz (at its normal priority,
+# so the fuzzers make room for it).
+mkdir -p "$build/corpus-run"
+QUARLEN_COVERAGE_BUILD_ONLY=1 scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}" &
+coverage_build=$!
 pending=()
 for t in "${targets[@]}"; do
   fuzz_target "$t" &
@@ -71,6 +76,7 @@ for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
 for t in "${targets[@]}"; do summary+=("$(cat "$build/fuzz_$t.summary" 2>/dev/null || echo "fuzz_$t: no result")"); done
 printf '%s\n' "${summary[@]}"
 printf 'measured: %s\n' "${summary[@]}"
+wait "$coverage_build" || failed+=(coverage-build)
 # How much of the game the corpora reach now, seeds and finds together.
 coverage=$(scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}") || failed+=(coverage)
 echo "$coverage"
