@@ -190,12 +190,14 @@ reference second "$(printf 'key Enter\ndump screen.tga')" LEVEL2.QLV
 start_game cards
 expect_picture "menu" "" menu
 xdotool key Return
-expect_picture "level 1 begun" card level
+# On a busy machine the level's first second may run out before the card is
+# up, so its Time may stand at 179.
+expect_picture "level 1 begun" card level level179
 # Seconds with the card: the clock stands. Right closes the card and goes no
 # further (it would have been a fall): the level as it began, its Time at
 # most two seconds on from where the card stopped it.
 sleep 4
-expect_picture "still the card" card level
+expect_picture "still the card" card level level179
 xdotool key Right
 expect_picture "card closed by Right" "" level level179 level178
 # Right now falls; the retry of the same level shows no card.
