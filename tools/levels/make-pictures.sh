@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$root"/data/*.QBF "$root"/data/LEVEL*.QLV "$work"/
-shown=32
+shown=33
 cd "$work"
 printf 'wait 1\ndump menu.tga\n' >menu.txt
 {
