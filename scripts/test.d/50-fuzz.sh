@@ -24,8 +24,9 @@ summary=()
 # Two targets at a time, each with a fuzzing process on half the machine's
 # cores (QUARLEN_CORES, from the test command; else the stage's share), all
 # of a target's processes on one corpus folder, each taking in what the
-# others add. The fuzzers run at a lower priority: the builds and tests of
-# other stages beside this one go first, and leave them the rest.
+# others add. (Not at a lower priority: a time limit for one input is
+# measured on the clock, and starved fuzzers would overrun it while the other
+# stages build.)
 cores=${QUARLEN_CORES:-$jobs}
 per_target=$(( cores / 2 ))
 [ "$per_target" -ge 1 ] || per_target=1
@@ -43,7 +44,7 @@ fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.su
   fi
   echo "--- fuzz_$t for $seconds s, $per_target processes"
   for ((i = 1; i <= per_target; i++)); do
-    nice -n 10 "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t-" "$work" >"$log.$i" 2>&1 &
     pids+=($!)
   done
@@ -58,8 +59,7 @@ fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.su
     $((runs / seconds)) "$(ls "$work" | wc -l)" >"$build/fuzz_$t.summary"
   [ "$result" = ok ]
 }
-# The coverage build is made while the targets fuzz (at its normal priority,
-# so the fuzzers make room for it).
+# The coverage build is made while the targets fuzz.
 mkdir -p "$build/corpus-run"
 QUARLEN_COVERAGE_BUILD_ONLY=1 scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}" &
 coverage_build=$!
