@@ -5,7 +5,7 @@
 #   scripts/test.sh             every stage
 #   scripts/test.sh sanitize    only the stages whose names contain a word given
 # Stages that do not depend on each other run side by side when there are
-# cores for it (one at a time on fewer than six); a stage that needs another
+# cores for it (two at a time on fewer than nine); a stage that needs another
 # one's build tree says so in a line "# after: NAME". Each stage writes its
 # output to build/test-logs/NAME.log, shown when it fails; what the stages
 # measured, and the time of every stage and of the whole run, are printed at
@@ -18,7 +18,11 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 root=$(pwd)
 cores=${QUARLEN_JOBS:-$(nproc)}
+# At least two at a time: much of a stage is waiting (a window test at the
+# game's own pace, fuzzing for a fixed time), which another stage's compiler
+# can use even where there are only two cores.
 at_once=${QUARLEN_STAGES_AT_ONCE:-$(( cores / 3 ))}
+[ -n "${QUARLEN_STAGES_AT_ONCE:-}" ] || [ "$at_once" -ge 2 ] || at_once=2
 [ "$at_once" -ge 1 ] || at_once=1
 # Each stage runs its builds and tests with a share of the cores; shares add up
 # to about twice the cores, as a stage that waits (tests, fuzzing) leaves its
