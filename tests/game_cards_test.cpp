@@ -166,6 +166,12 @@ TEST(LevelCardText, LinesOfTheCard) {
                                              "",
                                              "press any key"};
   EXPECT_EQ(texts, expected);
+  // The page names its address instead of the command line.
+  const std::vector<FrontLine> page = LevelCardLines(card, 12, GoOnWay::PageAddress);
+  ASSERT_EQ(page.size(), expected.size());
+  EXPECT_EQ(page[2].text, "add ?level=12 to the address to start there");
+  // Nothing reached past level 1 yet: no such lines.
+  EXPECT_EQ(LevelCardLines(card, 1, GoOnWay::PageAddress).size(), expected.size() - 2);
 
   // Past level 1: no word of the level reached; the level cleared instead.
   LevelCard next;

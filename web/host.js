@@ -439,6 +439,11 @@
       if (frames === 1) document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
       document.body.dataset.frames = String(frames);
     },
+    // The level card's lines, or '' when it closes: what the canvas says to
+    // assistive technology.
+    cardText(text) {
+      canvas.setAttribute('aria-label', text === '' ? 'The game' : text);
+    },
     showDisplay(shown) {
       screen.hidden = !shown;
       if (shown) {

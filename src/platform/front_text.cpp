@@ -175,13 +175,15 @@ std::vector<std::string> WrapFrontText(const std::string& text, size_t columns) 
   return lines;
 }
 
-std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel) {
+std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel, GoOnWay way) {
   std::vector<FrontLine> lines;
   lines.push_back({"Level " + std::to_string(card.level), 3});
   if (card.level == 1 && reachedLevel > 1) {
     const std::string n = std::to_string(reachedLevel);
     lines.push_back({"You have reached level " + n + ":", 2});
-    lines.push_back({"quarlen --level " + n + " starts there", 2});
+    lines.push_back({way == GoOnWay::PageAddress ? "add ?level=" + n + " to the address to start there"
+                                                 : "quarlen --level " + n + " starts there",
+                     2});
   }
   if (!card.name.empty()) {
     lines.push_back({"", 1});

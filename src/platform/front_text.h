@@ -32,9 +32,13 @@ struct FrontLine {
   std::string text;
   int scale = 2;
 };
+// The way each front end names to go on from a level: the window's command
+// line (--level N), the page's address (?level=N).
+enum class GoOnWay { CommandLine, PageAddress };
 // reachedLevel: the highest level the player has reached in earlier plays
 // (0 when unknown); the card of level 1 tells how to go on from there.
-std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel);
+std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel,
+                                      GoOnWay way = GoOnWay::CommandLine);
 
 // The card in a box over the middle of a 640 x 480 frame.
 void DrawLevelCard(std::vector<uint32_t>& frame, const std::vector<FrontLine>& lines, uint32_t ink, uint32_t paper);

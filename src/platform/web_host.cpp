@@ -10,6 +10,7 @@
 
 #include "platform/standard_gamepad.h"
 #include "platform/video.h"
+#include "platform/window_settings.h"
 
 // The page's half of the host (web/host.js). quarlen_wait is the one call that
 // gives control back to the browser: the program's stack is put aside until
@@ -21,6 +22,7 @@ EM_JS(void, quarlen_wait, (int ms, int keysHeld), {
 });
 EM_JS(void, quarlen_present, (const uint8_t* rgba), { Module.quarlenHost.present(rgba); });
 EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(shown !== 0); });
+EM_JS(void, quarlen_card_text, (const char* text), { Module.quarlenHost.cardText(UTF8ToString(text)); });
 EM_JS(void, quarlen_print_line, (const char* line), { Module.quarlenHost.printLine(UTF8ToString(line)); });
 EM_JS(double, quarlen_seconds_of_day, (), {
   const d = new Date();
@@ -36,6 +38,8 @@ constexpr int kPollWaitMs = 40;
 // do until one comes: the wait is long, and a key still ends it at once.
 constexpr int kIdleWaitMs = 1000;
 constexpr double kNoticeMs = 2000;
+// In the folder the page keeps in the browser's storage (web/host.js).
+constexpr const char* kSettingsFile = "/quarlen/settings.ini";
 constexpr size_t kRgbaBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
 
 // The kinds of input from the page (web/host.js, `kInput`). Key codes have
@@ -60,7 +64,12 @@ KeyCode KeyOfCode(int code) {
 }
 }  // namespace
 
-WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {}
+WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {
+  // A damaged file is said once and written anew at the next level reached.
+  std::string warning;
+  highestLevel_ = LoadWindowSettings(kSettingsFile, warning).highestLevel;
+  if (!warning.empty()) PrintLine(warning);
+}
 
 bool WebHost::OpenDisplay() {
   displayOpen_ = true;
@@ -78,8 +87,19 @@ void WebHost::CloseDisplay() {
 void WebHost::PrintLine(const std::string& line) { quarlen_print_line(line.c_str()); }
 
 void WebHost::ShowLevelCard(const LevelCard& card) {
+  const int reached = highestLevel_;
+  if (card.level > highestLevel_) {
+    highestLevel_ = card.level;
+    WindowSettings settings;
+    settings.highestLevel = highestLevel_;
+    if (!SaveWindowSettings(kSettingsFile, settings)) PrintLine("quarlen: could not keep the level reached");
+  }
   if (!displayOpen_ || !cards_) return;
-  card_ = LevelCardLines(card, 0);
+  card_ = LevelCardLines(card, reached, GoOnWay::PageAddress);
+  std::string text;
+  for (const FrontLine& line : *card_)
+    if (!line.text.empty()) text += (text.empty() ? "" : "\n") + line.text;
+  quarlen_card_text(text.c_str());
   heldClock_ = RawClock();
   heldSince_ = emscripten_get_now();
   keys_.clear();
@@ -107,6 +127,7 @@ bool WebHost::PollKey(KeyCode& key) {
     // where the card held it.
     keys_.clear();
     card_.reset();
+    quarlen_card_text("");
     clockShift_ += (emscripten_get_now() - heldSince_) / 1000.0;
     PresentIfChanged();
     return false;

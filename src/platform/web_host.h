@@ -59,6 +59,9 @@ class WebHost : public Host {
   // The card and the notices, and the clock held while the card shows.
   bool NoticesShown();
   bool cards_ = true;
+  // The highest level the player has reached, practice included, kept in the
+  // page's storage with the game's files.
+  int highestLevel_ = 0;
   std::optional<std::vector<FrontLine>> card_;
   struct Notice {
     std::string text;

@@ -483,6 +483,19 @@ async function Cards(browser, url) {
   await Keys(page, 'Right');
   await Shows(page, nextLevel, '?level=2: the board of level 2, the key that closed its card taken by nothing else',
     kBoardRows);
+
+  // Level 2 reached, in practice too: once kept in the storage, the card of
+  // level 1 names it, and how to go on from there, after a reload.
+  await page.WaitFor(`${EntryOf('/quarlen/settings.ini')}.then((e) => e !== undefined && ` +
+    `String.fromCharCode.apply(null, e.contents).includes('highest_level=2\\n'))`, 'level 2 kept as reached');
+  await page.Navigate(url.replace('?no-cards', ''));
+  await page.WaitFor(Running, 'the menu with level 2 reached');
+  await Keys(page, 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 1\\n')`,
+    'the card of level 1');
+  const card = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
+  Check(card.includes('\nYou have reached level 2:\nadd ?level=2 to the address to start there\n'),
+    'after a reload the card of level 1 names level 2, reached before, and ?level=2', JSON.stringify(card));
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }
