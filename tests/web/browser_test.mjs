@@ -496,6 +496,17 @@ async function Cards(browser, url) {
   const card = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
   Check(card.includes('\nYou have reached level 2:\nadd ?level=2 to the address to start there\n'),
     'after a reload the card of level 1 names level 2, reached before, and ?level=2', JSON.stringify(card));
+
+  // A damaged file in the storage: the page plays on as if nothing was reached.
+  await PutEntry(page, '/quarlen/settings.ini',
+    "{ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode('highest_level=x\\n') }");
+  await page.Reload();
+  await page.WaitFor(Running, 'the menu with a damaged settings.ini');
+  await Keys(page, 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 1\\n')`,
+    'the card of level 1 with a damaged settings.ini');
+  const plain = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
+  Check(!plain.includes('reached'), 'a damaged settings.ini counts as no level reached', JSON.stringify(plain));
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }
