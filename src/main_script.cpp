@@ -9,9 +9,9 @@
 #include "platform/script_host.h"
 
 int main(int argc, char** argv) {
-  const ProgramSpec spec = ScriptProgram();
-  const ParsedArguments parsed = ParseArguments(spec, ArgumentsOf(argc, argv));
-  if (const auto status = AnswerArguments(spec, parsed)) return *status;
+  const ProgramSyntax syntax = ScriptProgram();
+  const ParsedArguments parsed = ParseArguments(syntax, ArgumentsOf(argc, argv));
+  if (const auto status = AnswerArguments(syntax, parsed)) return *status;
   const std::string& scriptFile = parsed.operands[0];
   std::string error;
   try {

@@ -56,7 +56,7 @@ struct SolveCommand {
   std::vector<std::string> generateOptions;  // given, and only for --generate
 };
 
-ProgramSpec SolveProgram(SolveCommand& c) {
+ProgramSyntax SolveProgram(SolveCommand& c) {
   // An option with a whole-number value from low to high.
   auto whole = [](const std::string& name, const std::string& what, long long low, long long high,
                   std::function<void(long long)> set, std::vector<std::string>& given) {
@@ -91,19 +91,19 @@ ProgramSpec SolveProgram(SolveCommand& c) {
       return true;
     };
   };
-  ProgramSpec spec;
-  spec.program = "quarlen-solve";
-  spec.synopsis =
+  ProgramSyntax syntax;
+  syntax.program = "quarlen-solve";
+  syntax.synopsis =
       "[--shortest] [--max-states N] [--max-seconds S] [--pace S] FILE.QLV\n"
       "       quarlen-solve --grade [--max-states N] FILE.QLV\n"
       "       quarlen-solve --check [--max-states N] [--max-seconds S] FILE.QLV\n"
       "       quarlen-solve --generate SEED [--columns N] [--rows N] [--stones LETTERS]\n"
       "                     [--difficulty 1-10] [--needs KIND] [--output FILE.QLV | --output -]";
-  spec.about =
+  syntax.about =
       "The level designer's tool: proves a level solvable by printing a key script\n"
       "that clears it, or unsolvable; grades it by the decisions it asks for; checks\n"
       "it against the rules a shipped level keeps; makes new levels from a seed.\n";
-  spec.options = {
+  syntax.options = {
       {"--shortest", "", "prove the fewest keys",
        [&c](const std::string&, std::string&) {
          c.limits.shortest = true;
@@ -176,14 +176,14 @@ ProgramSpec SolveProgram(SolveCommand& c) {
          return true;
        }},
   };
-  spec.operandName = "level file";
-  spec.maxOperands = 1;
-  spec.notes =
+  syntax.operandName = "level file";
+  syntax.maxOperands = 1;
+  syntax.notes =
       "Solving exits with 0 (a key script on standard output), 1 (no solution),\n"
       "2 (bad arguments or level file) or 3 (gave up at a limit); --check exits\n"
       "with 1 when a rule fails. KIND is one of jump reverse life bonus left right\n"
       "double triple grey red.\n";
-  return spec;
+  return syntax;
 }
 
 // The level file read as the game reads it, from a board of gaps (a fresh
@@ -288,8 +288,8 @@ int CheckFile(const std::string& file, const solver::CheckLimits& limits) {
 
 int main(int argc, char** argv) {
   SolveCommand c;
-  const ProgramSpec spec = SolveProgram(c);
-  ParsedArguments parsed = ParseArguments(spec, ArgumentsOf(argc, argv));
+  const ProgramSyntax syntax = SolveProgram(c);
+  ParsedArguments parsed = ParseArguments(syntax, ArgumentsOf(argc, argv));
   if (parsed.outcome == ParsedArguments::Run) {
     // Each option belongs to one way of running the program.
     const std::vector<std::string>& others = c.generate ? c.solveOptions : c.generateOptions;
@@ -307,7 +307,7 @@ int main(int argc, char** argv) {
       parsed.error = "a level file must be given";
     }
   }
-  if (const std::optional<int> status = AnswerArguments(spec, parsed)) return *status;
+  if (const std::optional<int> status = AnswerArguments(syntax, parsed)) return *status;
   if (c.generate) return Generate(c);
   const std::string& file = parsed.operands[0];
   if (c.mode == SolveCommand::Mode::Grade) return GradeFile(file, c.gradeStates);

@@ -16,8 +16,8 @@
 
 static int WindowMain(int argc, char** argv) {
   CommandLine options;
-  const ProgramSpec spec = WindowProgram(options);
-  if (const auto status = AnswerArguments(spec, ParseArguments(spec, ArgumentsOf(argc, argv)))) return *status;
+  const ProgramSyntax syntax = WindowProgram(options);
+  if (const auto status = AnswerArguments(syntax, ParseArguments(syntax, ArgumentsOf(argc, argv)))) return *status;
   std::string error;
   if (options.folder) {
     std::error_code ec;

@@ -112,19 +112,19 @@ TEST(ScriptCommandLine, OneScriptOrHelpOrVersion) {
 TEST(ArgumentParser, OneSetOfRulesForEveryProgram) {
   std::optional<std::string> output;
   bool quick = false;
-  ProgramSpec spec;
-  spec.program = "quarlen-test";
-  spec.synopsis = "[--quick] [--output FILE] LEVEL...";
-  spec.about = "A test.\n";
-  spec.options = {{"--quick", "", "be quick", [&](const std::string&, std::string&) { return quick = true; }},
+  ProgramSyntax syntax;
+  syntax.program = "quarlen-test";
+  syntax.synopsis = "[--quick] [--output FILE] LEVEL...";
+  syntax.about = "A test.\n";
+  syntax.options = {{"--quick", "", "be quick", [&](const std::string&, std::string&) { return quick = true; }},
                   {"--output", "FILE", "write FILE (- for standard output)",
                    [&](const std::string& v, std::string&) {
                      output = v;
                      return true;
                    }}};
-  spec.operandName = "level";
-  spec.minOperands = 1;
-  spec.maxOperands = 2;
+  syntax.operandName = "level";
+  syntax.minOperands = 1;
+  syntax.maxOperands = 2;
   const struct {
     std::vector<std::string> args;
     ParsedArguments::Outcome outcome;
@@ -146,7 +146,7 @@ TEST(ArgumentParser, OneSetOfRulesForEveryProgram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     output.reset();
-    const ParsedArguments parsed = ParseArguments(spec, c.args);
+    const ParsedArguments parsed = ParseArguments(syntax, c.args);
     EXPECT_EQ(parsed.outcome, c.outcome) << parsed.error;
     EXPECT_EQ(parsed.operands, c.operands);
     EXPECT_EQ(output.value_or(""), c.output);
@@ -154,7 +154,7 @@ TEST(ArgumentParser, OneSetOfRulesForEveryProgram) {
       EXPECT_NE(parsed.error, "");
     }
   }
-  const std::string usage = Usage(spec);
+  const std::string usage = Usage(syntax);
   EXPECT_EQ(usage.rfind("usage: quarlen-test [--quick] [--output FILE] LEVEL...\n"
                         "       quarlen-test --help | --version\nA test.\n",
                         0),

@@ -20,7 +20,7 @@ bool ParseWhole(const std::string& text, int lowest, int highest, int& result) {
 bool ParseScale(const std::string& text, int& scale) { return ParseWhole(text, 1, kLargestScale, scale); }
 
 // An option whose value is a file or folder name that must not be empty.
-OptionSpec NameOption(const std::string& name, const std::string& value, const std::string& what,
+OptionSyntax NameOption(const std::string& name, const std::string& value, const std::string& what,
                       const std::string& help, std::optional<std::string>& into) {
   return {name, value, help, [&into, name, what](const std::string& v, std::string& error) {
             if (v.empty()) {
@@ -33,7 +33,7 @@ OptionSpec NameOption(const std::string& name, const std::string& value, const s
 }
 }  // namespace
 
-ParsedArguments ParseArguments(const ProgramSpec& spec, const std::vector<std::string>& args) {
+ParsedArguments ParseArguments(const ProgramSyntax& syntax, const std::vector<std::string>& args) {
   ParsedArguments result;
   auto bad = [&result](std::string error) {
     result.outcome = ParsedArguments::Bad;
@@ -46,10 +46,10 @@ ParsedArguments ParseArguments(const ProgramSpec& spec, const std::vector<std::s
     const std::string& arg = args[i];
     const bool looksLikeOption = !optionsEnd && arg.size() > 1 && arg[0] == '-';
     if (!looksLikeOption) {
-      if (result.operands.size() == spec.maxOperands) {
-        return bad(spec.maxOperands == 0 || spec.operandName.empty()
+      if (result.operands.size() == syntax.maxOperands) {
+        return bad(syntax.maxOperands == 0 || syntax.operandName.empty()
                        ? "unknown argument: " + arg
-                       : "one " + spec.operandName + " only: " + arg);
+                       : "one " + syntax.operandName + " only: " + arg);
       }
       result.operands.push_back(arg);
       continue;
@@ -67,8 +67,8 @@ ParsedArguments ParseArguments(const ProgramSpec& spec, const std::vector<std::s
       (name == "--help" ? help : version) = true;
       continue;
     }
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& candidate : spec.options) {
+    const OptionSyntax* option = nullptr;
+    for (const OptionSyntax& candidate : syntax.options) {
       if (name == candidate.name) option = &candidate;
     }
     if (option == nullptr) return bad("unknown argument: " + arg);
@@ -93,19 +93,19 @@ ParsedArguments ParseArguments(const ProgramSpec& spec, const std::vector<std::s
     result.outcome = help ? ParsedArguments::Help : ParsedArguments::Version;
     return result;
   }
-  if (result.operands.size() < spec.minOperands) {
-    return bad(spec.minOperands == 1 ? "a " + spec.operandName + " must be given"
-                                     : std::to_string(spec.minOperands) + " " + spec.operandName + "s must be given");
+  if (result.operands.size() < syntax.minOperands) {
+    return bad(syntax.minOperands == 1 ? "a " + syntax.operandName + " must be given"
+                                     : std::to_string(syntax.minOperands) + " " + syntax.operandName + "s must be given");
   }
   return result;
 }
 
-std::string Usage(const ProgramSpec& spec) {
-  std::string text = "usage: " + spec.program + " " + spec.synopsis + "\n";
-  text += "       " + spec.program + " --help | --version\n";
-  text += spec.about;
+std::string Usage(const ProgramSyntax& syntax) {
+  std::string text = "usage: " + syntax.program + " " + syntax.synopsis + "\n";
+  text += "       " + syntax.program + " --help | --version\n";
+  text += syntax.about;
   size_t width = 0;
-  for (const OptionSpec& o : spec.options) width = std::max(width, o.name.size() + 1 + o.value.size());
+  for (const OptionSyntax& o : syntax.options) width = std::max(width, o.name.size() + 1 + o.value.size());
   width = std::max(width, std::string("-h, --help").size());
   auto line = [&](const std::string& left, const std::string& help) {
     // A help text with line breaks goes on under its option.
@@ -116,27 +116,27 @@ std::string Usage(const ProgramSpec& spec) {
     }
     return out + "\n";
   };
-  for (const OptionSpec& o : spec.options) text += line(o.name + (o.value.empty() ? "" : " " + o.value), o.help);
+  for (const OptionSyntax& o : syntax.options) text += line(o.name + (o.value.empty() ? "" : " " + o.value), o.help);
   text += line("-h, --help", "show this help and end");
   text += line("--version", "show the version and end");
-  text += spec.notes;
+  text += syntax.notes;
   return text;
 }
 
-std::optional<int> AnswerArguments(const ProgramSpec& spec, const ParsedArguments& parsed) {
+std::optional<int> AnswerArguments(const ProgramSyntax& syntax, const ParsedArguments& parsed) {
   switch (parsed.outcome) {
     case ParsedArguments::Run:
       return std::nullopt;
     case ParsedArguments::Help:
-      std::cout << Usage(spec) << std::flush;
+      std::cout << Usage(syntax) << std::flush;
       return 0;
     case ParsedArguments::Version:
-      std::cout << VersionLine(spec.program) << '\n' << std::flush;
+      std::cout << VersionLine(syntax.program) << '\n' << std::flush;
       return 0;
     case ParsedArguments::Bad:
       break;
   }
-  std::cerr << spec.program << ": " << parsed.error << '\n' << Usage(spec) << std::flush;
+  std::cerr << syntax.program << ": " << parsed.error << '\n' << Usage(syntax) << std::flush;
   return 2;
 }
 
@@ -148,20 +148,20 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 
 std::string VersionLine(const std::string& program) { return program + " " + QUARLEN_VERSION; }
 
-ProgramSpec WindowProgram(CommandLine& o) {
+ProgramSyntax WindowProgram(CommandLine& o) {
   auto flag = [](std::optional<bool>& into, bool value) {
     return [&into, value](const std::string&, std::string&) {
       into = value;
       return true;
     };
   };
-  ProgramSpec spec;
-  spec.program = "quarlen";
-  spec.synopsis =
+  ProgramSyntax syntax;
+  syntax.program = "quarlen";
+  syntax.synopsis =
       "[--fullscreen | --window] [--scale N] [--folder DIR]\n"
       "               [--level N] [--no-cards] [--record FILE | --replay FILE]";
-  spec.about = "The tile puzzle game in a window.\n";
-  spec.options = {
+  syntax.about = "The tile puzzle game in a window.\n";
+  syntax.options = {
       {"--fullscreen", "", "start on the whole screen", flag(o.fullscreen, true)},
       {"--window", "", "start in a window", flag(o.fullscreen, false)},
       {"--scale", "N", "start with the window N times 640 x 480 (1 to 16)",
@@ -202,10 +202,10 @@ ProgramSpec WindowProgram(CommandLine& o) {
                  "hands the game back to the player",
                  o.replay),
   };
-  spec.notes =
+  syntax.notes =
       "Without --folder, files are read from the user folder first, then from the\n"
       "installed data folder; everything the game writes goes to the user folder.\n";
-  return spec;
+  return syntax;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -225,15 +225,15 @@ std::string WindowUsage() {
   return Usage(WindowProgram(unused));
 }
 
-ProgramSpec ScriptProgram() {
-  ProgramSpec spec;
-  spec.program = "quarlen-script";
-  spec.synopsis = "SCRIPT";
-  spec.about = "Runs the whole game headless in the current folder, driven by the key script.\n";
-  spec.operandName = "key script";
-  spec.minOperands = 1;
-  spec.maxOperands = 1;
-  return spec;
+ProgramSyntax ScriptProgram() {
+  ProgramSyntax syntax;
+  syntax.program = "quarlen-script";
+  syntax.synopsis = "SCRIPT";
+  syntax.about = "Runs the whole game headless in the current folder, driven by the key script.\n";
+  syntax.operandName = "key script";
+  syntax.minOperands = 1;
+  syntax.maxOperands = 1;
+  return syntax;
 }
 
 std::optional<ScriptCommandLine> ParseScriptCommandLine(const std::vector<std::string>& args, std::string& error) {

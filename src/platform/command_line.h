@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionSyntax {
   std::string name;   // "--scale"
   std::string value;  // the value's name in the usage ("N"), empty for a flag
   std::string help;   // one line
@@ -22,11 +22,11 @@ struct OptionSpec {
   std::function<bool(const std::string& value, std::string& error)> apply;
 };
 
-struct ProgramSpec {
+struct ProgramSyntax {
   std::string program;   // "quarlen"
   std::string synopsis;  // the usage lines after the program's name, without --help | --version
   std::string about;     // what the program does, one line or more
-  std::vector<OptionSpec> options;  // --help and --version are everyone's
+  std::vector<OptionSyntax> options;  // --help and --version are everyone's
   std::string operandName;          // "SCRIPT" (empty: no operands)
   size_t minOperands = 0, maxOperands = 0;
   std::string notes;  // after the options in the help
@@ -38,11 +38,11 @@ struct ParsedArguments {
   std::string error;  // Bad: one line
 };
 
-ParsedArguments ParseArguments(const ProgramSpec& spec, const std::vector<std::string>& args);
-std::string Usage(const ProgramSpec& spec);
+ParsedArguments ParseArguments(const ProgramSyntax& syntax, const std::vector<std::string>& args);
+std::string Usage(const ProgramSyntax& syntax);
 // Answers --help, --version and a bad command line as every program does
 // (on standard output with 0, on standard error with 2); nothing for Run.
-std::optional<int> AnswerArguments(const ProgramSpec& spec, const ParsedArguments& parsed);
+std::optional<int> AnswerArguments(const ProgramSyntax& syntax, const ParsedArguments& parsed);
 
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 // "quarlen 1.0.0" and the like.
@@ -67,7 +67,7 @@ inline constexpr int kHighestLevel = 9999;
 inline constexpr int kLargestScale = 16;
 
 // The window program's table, filling `options`.
-ProgramSpec WindowProgram(CommandLine& options);
+ProgramSyntax WindowProgram(CommandLine& options);
 // The arguments after the program's name. On a bad argument: nothing, with
 // error set to one line naming it.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
@@ -79,6 +79,6 @@ struct ScriptCommandLine {
   bool version = false;
   std::string script;
 };
-ProgramSpec ScriptProgram();
+ProgramSyntax ScriptProgram();
 std::optional<ScriptCommandLine> ParseScriptCommandLine(const std::vector<std::string>& args, std::string& error);
 std::string ScriptUsage();
