@@ -64,6 +64,12 @@ bool SdlHost::OpenDisplay() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A display that is slow to answer (a busy machine, a server just
     // started) gets a few more tries before the game gives up.
+    // Our X error handler goes in before SDL's video starts: SDL keeps the
+    // handler it found and puts it back when it shuts down, so errors that
+    // arrive while the display closes (a request about the window just
+    // destroyed) meet ours and not Xlib's, which would end the process with
+    // status 1. Where the driver is not X11 the handler is never called.
+    CatchXWindowErrors();
     int tries = 0;
     while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       openError_ = SDL_GetError();
@@ -83,7 +89,6 @@ bool SdlHost::OpenDisplay() {
       openError_ = "no display to show the window on";
       return false;
     }
-    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) CatchXWindowErrors();
     // A game controller is a nicety: the game goes on without one.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) OpenControllers();
   }
