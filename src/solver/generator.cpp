@@ -7,23 +7,11 @@
 
 #include "solver/check.h"
 #include "solver/level_text.h"
+#include "solver/random.h"
 #include "solver/solver.h"
 
 namespace solver {
 namespace {
-
-// splitmix64: small, fast and the same on every machine.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  bool Chance(int percent) { return Below(100) < percent; }
-};
 
 constexpr int kColumns = 32;
 constexpr int kRows = 22;

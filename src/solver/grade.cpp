@@ -3,20 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "solver/random.h"
+
 namespace solver {
 namespace {
-
-// splitmix64: the same numbers on every machine.
-struct Random {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-};
 
 // The positions one move away that do not fall.
 std::vector<Puzzle> Onward(const Puzzle& p) {
