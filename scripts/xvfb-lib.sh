@@ -1,7 +1,12 @@
 # Shared by the window tests and the measurement scripts: a private virtual X
-# server and clean-up of everything started on it. Source it after setting
-# `work` to a scratch folder; put the game's pid in game_pid and a window
-# manager's in wm_pid when started.
+# server, clean-up of everything started on it, and screenshots of the game's
+# window. Source it after setting `work` to a scratch folder; put the game's
+# pid in game_pid and a window manager's in wm_pid when started. Python
+# scripts of the tests find xvfb_pictures.py (reading those screenshots and the
+# game's dumps) beside this file: it is put on PYTHONPATH.
+
+xvfb_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export PYTHONPATH="$xvfb_lib_dir${PYTHONPATH:+:$PYTHONPATH}"
 
 xvfb_pid=""
 game_pid=""
@@ -57,7 +62,7 @@ xvfb_start() {
 xvfb_wait_window() {
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1 || true)
+    window=$(xvfb_window_id)
     [ -n "$window" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
@@ -65,4 +70,20 @@ xvfb_wait_window() {
   cat "$work/quarlen.err" >&2
   echo "the window did not appear" >&2
   return 1
+}
+
+# The id of the game's visible window, empty while there is none. SDL may
+# replace its first window when it sets up the renderer, so callers look it up
+# afresh whenever they need it.
+xvfb_window_id() {
+  xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1 || true
+}
+
+# A screenshot of a window (default: the game's window now) as a binary PPM
+# (xvfb_pictures.read_ppm reads it); returns 1 when there is no such window
+# or it cannot be read.
+xvfb_shoot() {  # file, window id (optional)
+  local id=${2:-$(xvfb_window_id)}
+  [ -n "$id" ] || return 1
+  xwd -id "$id" -silent 2>/dev/null | convert xwd:- ppm:- >"$1" 2>/dev/null
 }

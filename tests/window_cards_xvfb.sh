@@ -61,27 +61,8 @@ EOF
 # least 300 picture pixels long (the card's edge) crosses the middle.
 cat > "$work/compare.py" <<'EOF'
 import os, sys
+from xvfb_pictures import read_ppm, read_tga
 
-def read_ppm(name):
-    data = open(name, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    return int(fields[1]), int(fields[2]), data[at + 1:]
-
-def read_tga(name):
-    data = open(name, "rb").read()
-    palette = [bytes(c | (c >> 6) for c in reversed(data[18 + 3 * i:21 + 3 * i])) for i in range(256)]
-    return palette, data[18 + 768:]
 
 width, height, shot = read_ppm(sys.argv[1])
 palette, pixels = read_tga(sys.argv[2])
@@ -114,9 +95,6 @@ print(f"{wrong} pixels differ")
 sys.exit(0 if wrong == 0 else 1)
 EOF
 
-window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1; }
-shoot() { xwd -id "$(window_id)" -silent 2>/dev/null | convert xwd:- ppm:- > "$1" 2>/dev/null; }
-
 reference() {  # name, script text, first level (default LEVEL1.QLV)
   mkdir -p "$work/ref-$1"
   cp "$source_dir"/data/*.QBF "$work/ref-$1/"
@@ -136,7 +114,7 @@ start_game() {  # run name, arguments ...
 
 xvfb_wait_window_of() {
   for _ in $(seq 300); do
-    [ -n "$(window_id)" ] && return 0
+    [ -n "$(xvfb_window_id)" ] && return 0
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/$1.err" >&2; fail "$1: the program ended early"; }
     sleep 0.1
   done
@@ -147,7 +125,7 @@ xvfb_wait_window_of() {
 expect_picture() {  # what, mode ("" or card), references ...
   local result="" ref
   for _ in $(seq 80); do
-    if shoot "$work/shot.ppm"; then
+    if xvfb_shoot "$work/shot.ppm"; then
       for ref in "${@:3}"; do
         result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$ref.tga" $2) && { echo "$1: $ref"; return 0; }
       done
@@ -162,7 +140,7 @@ expect_picture() {  # what, mode ("" or card), references ...
 # reference: a notice, which stands for two seconds.
 expect_other_picture() {  # what, reference
   for _ in $(seq 100); do
-    if shoot "$work/shot.ppm" && ! "$python" "$work/compare.py" "$work/shot.ppm" "$work/$2.tga" >/dev/null; then
+    if xvfb_shoot "$work/shot.ppm" && ! "$python" "$work/compare.py" "$work/shot.ppm" "$work/$2.tga" >/dev/null; then
       echo "$1"
       return 0
     fi

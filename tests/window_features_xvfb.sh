@@ -68,30 +68,8 @@ EOF
 # pixels) are left out: the Time field of a level that runs on.
 cat > "$work/compare.py" <<'EOF'
 import os, sys
+from xvfb_pictures import read_ppm, read_tga
 
-def read_ppm(name):
-    data = open(name, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    return int(fields[1]), int(fields[2]), data[at + 1:]
-
-def read_tga(name):
-    data = open(name, "rb").read()
-    palette = []
-    for i in range(256):
-        b, g, r = data[18 + 3 * i:21 + 3 * i]
-        palette.append(bytes(c | (c >> 6) for c in (r, g, b)))
-    return palette, data[18 + 768:]
 
 if sys.argv[1] == "status-table":  # digests of the status bars of dumps s0.tga, s1.tga, ...
     import hashlib
@@ -140,8 +118,7 @@ print(f"{width}x{height}, picture {w}x{h} at {left},{top}: {wrong} pixels differ
 sys.exit(0 if wrong == 0 else 1)
 EOF
 
-window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1; }
-window_size() { xwininfo -id "$(window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+window_size() { xwininfo -id "$(xvfb_window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 await_size() {  # size, what
   local size=""
   for _ in $(seq 300); do
@@ -161,16 +138,12 @@ start_game() {  # run name, arguments ...
   game_pid=$!
   window=""
   for _ in $(seq 100); do
-    window=$(window_id)
+    window=$(xvfb_window_id)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/$1.err" >&2; fail "$1: the program ended early"; }
     sleep 0.1
   done
   [ -n "$window" ] || fail "$1: no window"
-}
-
-shoot() {  # file
-  xwd -id "$(window_id)" -silent 2>/dev/null | convert xwd:- ppm:- > "$1" 2>/dev/null
 }
 
 reference() {  # name, script text, level file (optional)
@@ -185,7 +158,7 @@ reference() {  # name, script text, level file (optional)
 expect_picture() {  # reference, what, [dimmed]
   local result=""
   for _ in $(seq 40); do
-    if shoot "$work/shot.ppm" && result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga" ${3:-}); then
+    if xvfb_shoot "$work/shot.ppm" && result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga" ${3:-}); then
       echo "$2: $result"
       return 0
     fi
@@ -196,7 +169,7 @@ expect_picture() {  # reference, what, [dimmed]
 }
 
 # The rows of the status bar as the window shows them.
-status_bar() { shoot "$work/bar.ppm" && "$python" "$work/compare.py" "$work/bar.ppm" status-bar; }
+status_bar() { xvfb_shoot "$work/bar.ppm" && "$python" "$work/compare.py" "$work/bar.ppm" status-bar; }
 
 end_game() {  # run name
   local status
@@ -281,7 +254,7 @@ xdotool key F11
 await_size 1280x960 "F11 again"
 # Nothing honours the minimum size here: a smaller window gets the picture
 # scaled down to fit, not cropped.
-xdotool windowsize "$(window_id)" 400 360
+xdotool windowsize "$(xvfb_window_id)" 400 360
 sleep 0.5
 expect_picture menu "window forced to 400 x 360"
 # The window's icon is set for task bars.
@@ -290,7 +263,7 @@ expect_picture menu "window forced to 400 x 360"
 # machine the pipe's status would be xprop's SIGPIPE, not the match.
 icon=""
 for _ in $(seq 100); do
-  icon=$(xprop -id "$(window_id)" _NET_WM_ICON 2>&1)
+  icon=$(xprop -id "$(xvfb_window_id)" _NET_WM_ICON 2>&1)
   case "$icon" in *"Icon (64 x 64)"*) break ;; esac
   sleep 0.1
 done
@@ -300,7 +273,7 @@ end_game nowm
 # Size and fullscreen survive a restart.
 config="$work/kept-config"
 start_game kept
-xdotool windowsize "$(window_id)" 800 600
+xdotool windowsize "$(xvfb_window_id)" 800 600
 await_size 800x600 "window resized"
 expect_picture menu "resized to 800 x 600"
 xdotool key F11
@@ -328,7 +301,7 @@ unset config
 
 # A window destroyed by another X client ends the program like a close.
 start_game destroyed
-"$python" - "$(window_id)" <<'EOF' || fail "could not destroy the window"
+"$python" - "$(xvfb_window_id)" <<'EOF' || fail "could not destroy the window"
 import sys
 from Xlib import display
 d = display.Display()
@@ -365,7 +338,7 @@ sleep 1
 # The window manager keeps the window at its minimum size.
 start_game minimum
 expect_picture menu "framed window"
-xdotool windowsize "$(window_id)" 300 200
+xdotool windowsize "$(xvfb_window_id)" 300 200
 sleep 0.5
 size=$(window_size)
 [ "$size" = 640x480 ] || fail "the window manager let the window become $size"
@@ -378,10 +351,10 @@ start_game pause
 expect_picture menu "pause"
 xdotool key Return
 sleep 2
-expect_clock_stands_still "minimised" 'xdotool windowminimize "$(window_id)"' \
+expect_clock_stands_still "minimised" 'xdotool windowminimize "$(xvfb_window_id)"' \
   'xdotool windowactivate "$(xdotool search --name "^Quarlen$" | tail -n 1)" 2>/dev/null'
 xdotool key Pause
-shoot "$work/paused.ppm"
+xvfb_shoot "$work/paused.ppm"
 reference level "$(printf 'key Enter\nwait 2\ndump screen.tga')"
 MASK_FROM_Y=460 MASK_FROM_X=560 expect_picture level "paused by key" dimmed
 xdotool key Pause
@@ -400,7 +373,7 @@ for _ in $(seq 8); do
   sleep 0.3
 done
 sleep 1
-shoot "$work/recorded.ppm"
+xvfb_shoot "$work/recorded.ppm"
 end_game record
 grep -q "^seed " "$work/play.txt" || fail "the recording holds no seed"
 # The screen at the recorded close: a dump where the record ends.

@@ -59,32 +59,8 @@ reference exit-highlighted "$(printf 'key Up\ndump screen.tga')"
 # it, each colour as the 6-bit palette value expanded to 8 bits.
 cat > "$work/compare.py" <<'EOF'
 import sys
+from xvfb_pictures import read_ppm, read_tga
 
-def read_ppm(name):
-    data = open(name, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    assert fields[0] == b"P6" and fields[3] == b"255", "not an 8-bit PPM"
-    return int(fields[1]), int(fields[2]), data[at + 1:]
-
-def read_tga(name):
-    data = open(name, "rb").read()
-    assert len(data) == 307986, "the dump is not a 640 x 480 screen"
-    palette = []
-    for i in range(256):
-        b, g, r = data[18 + 3 * i:21 + 3 * i]
-        palette.append(bytes(c | (c >> 6) for c in (r, g, b)))  # (v << 2) | (v >> 4)
-    return palette, data[18 + 768:]
 
 width, height, shot = read_ppm(sys.argv[1])
 palette, pixels = read_tga(sys.argv[2])
@@ -116,10 +92,6 @@ print(f"{width}x{height} window, scale {scale}, {wrong} pixels differ"
 sys.exit(0 if wrong == 0 and logo > 0 and items > 0 else 1)
 EOF
 
-# SDL may replace its first window when it sets up the renderer, so the
-# window is looked up afresh whenever it is needed.
-window_id() { xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1; }
-
 start_game() {  # name of the run
   mkdir -p "$work/$1"
   cp -r "$source_dir/data/." "$work/$1/"
@@ -134,9 +106,8 @@ expect_screen() {  # reference name, run name
   local result=""
   for _ in $(seq 80); do
     kill -0 "$game_pid" 2>/dev/null || { cat "$work/$2.err" >&2; fail "$2: the program ended early"; }
-    window=$(window_id)
-    if [ -n "$window" ] && xwd -id "$window" -silent 2>/dev/null | convert xwd:- ppm:- > "$work/shot.ppm" 2>/dev/null
-    then
+    window=$(xvfb_window_id)
+    if [ -n "$window" ] && xvfb_shoot "$work/shot.ppm" "$window"; then
       result=$("$python" "$work/compare.py" "$work/shot.ppm" "$work/$1.tga") &&
         xdotool windowfocus "$window" 2>/dev/null && {
         echo "$2: $1 shown ($result)"
@@ -216,7 +187,7 @@ wm_pid=$!
 sleep 1
 start_game fullscreen
 expect_screen menu fullscreen
-window_size() { xwininfo -id "$(window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+window_size() { xwininfo -id "$(xvfb_window_id)" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 expect_size() {  # size, what
   local size=""
   for _ in $(seq 50); do
