@@ -9,7 +9,10 @@
 # Usage: bash tests/replay_xvfb.sh BUILD_DIR SOURCE_DIR
 #   QUARLEN_REPLAY_PLAYS=N   plays (default 30 in a Release build, two of them
 #                            waiting for TIME UP; 6 in other builds)
-#   QUARLEN_REPLAY_SLOTS=N   plays at once, each on an X server of its own (default 4)
+#   QUARLEN_REPLAY_SLOTS=N   plays at once, each on an X server of its own (default 4);
+#                            each slot takes the next play not yet taken, the
+#                            long TIME UP plays first, so that they run beside
+#                            the short ones instead of after them
 set -uo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -74,7 +77,7 @@ folder() {  # a game folder: the fonts and our two levels
 # Waits (without end only as long as the game lives) for the game's window.
 await_window() {  # pid, error file
   for _ in $(seq 600); do
-    [ -n "$(xdotool search --onlyvisible --name '^Quarlen$' 2>/dev/null | tail -n 1)" ] && return 0
+    [ -n "$(xvfb_window_id)" ] && return 0
     kill -0 "$1" 2>/dev/null || { cat "$2" >&2; return 1; }
     sleep 0.1
   done
@@ -88,7 +91,7 @@ pause() { sleep "$(printf '0.%03d' $((RANDOM % 350)))"; }
 play_keys() {  # play number
   local keys=(Right Right Right Left Up Down Up Down space F10 F10 Return Return Return Escape a q z BackSpace)
   xdotool key Return
-  if (($1 % 15 == 7)); then
+  if is_long "$1"; then
     sleep 1.5
     for _ in 1 2 3 4; do xdotool key Right; sleep 0.4; done
     xdotool key F10
@@ -102,7 +105,15 @@ play_keys() {  # play number
   pause
 }
 
-# A slot: its own X server, plays one after the other; one result line a play.
+# The plays in the order the slots take them: those that wait for TIME UP
+# first (they take longest), then the others.
+is_long() { (($1 % 15 == 7)); }
+order=()
+for ((i = 1; i <= plays; i++)); do is_long "$i" && order+=("$i"); done
+for ((i = 1; i <= plays; i++)); do is_long "$i" || order+=("$i"); done
+
+# A slot: its own X server, plays one after the other, each the next one no
+# other slot has taken (mkdir claims it); one result line a play.
 run_slot() {  # slot number
   local work="$top/slot$1"
   mkdir -p "$work"
@@ -111,7 +122,8 @@ run_slot() {  # slot number
   trap xvfb_cleanup EXIT
   xvfb_start || { echo "slot $1: no X server" >"$top/result-slot$1"; exit 1; }
   local i
-  for ((i = $1; i <= plays; i += slots)); do
+  for i in "${order[@]}"; do
+    mkdir "$top/taken$i" 2>/dev/null || continue
     RANDOM=$((i * 7919))
     local p="$top/play$i"
     folder "$p/rec"
