@@ -5,14 +5,21 @@
 #   scripts/test.sh             every stage
 #   scripts/test.sh sanitize    only the stages whose names contain a word given
 # Stages that do not depend on each other run side by side when there are
-# cores for it (two at a time on fewer than nine); a stage that needs another
-# one's build tree says so in a line "# after: NAME". Each stage writes its
-# output to build/test-logs/NAME.log, shown when it fails; what the stages
-# measured, and the time of every stage and of the whole run, are printed at
-# the end.
+# cores for it (two at a time on fewer than nine). A stage that needs another
+# one's build tree says so in a line "# after: NAME" (the other stage has
+# ended) or "# after: NAME:MARK" (the other stage has reached MARK, which it
+# tells with `touch "$QUARLEN_MARKS.MARK"`, or has ended). A stage that mostly
+# waits (plays at the game's own pace) says "# waits" and runs beside the
+# others without taking a place of its own. Each stage writes its output to
+# build/test-logs/NAME.log, shown when it fails; what the stages measured, and
+# the time of every stage (with when it began and ended) and of the whole run,
+# are printed at the end.
 #   QUARLEN_JOBS=N            cores to use (default: all)
 #   QUARLEN_STAGES_AT_ONCE=N  stages run side by side (default: a stage per three cores)
 #   QUARLEN_STAGE_TIMEOUT=S   seconds a stage may take before it is stopped (default 3600)
+# Each stage gets QUARLEN_JOBS (its share of the cores), QUARLEN_CORES (all of
+# them), QUARLEN_MARKS and QUARLEN_STAGES_RUN (the names of the stages of this
+# run: a stage builds in another one's tree only when that one is not run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
@@ -40,6 +47,11 @@ mkdir -p "$logs"
 if command -v ccache >/dev/null 2>&1; then
   export QUARLEN_LAUNCHER=ccache CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
+# Ninja for every tree configured afresh: it keeps all of a stage's cores
+# busy across the targets (a tree made before keeps its own generator).
+if command -v ninja >/dev/null 2>&1; then
+  export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+fi
 
 stages=()
 for stage in scripts/test.d/*.sh; do
@@ -52,27 +64,55 @@ for stage in scripts/test.d/*.sh; do
   stages+=("$name")
 done
 [ ${#stages[@]} -gt 0 ] || { echo "no stage matches: $*" >&2; exit 2; }
+export QUARLEN_STAGES_RUN="${stages[*]}"
 
-declare -A state started took pid_of
-for name in "${stages[@]}"; do state[$name]=waiting; done
+declare -A state started took pid_of waits
+for name in "${stages[@]}"; do
+  state[$name]=waiting
+  waits[$name]=0
+  ! grep -q '^# waits' "scripts/test.d/$name.sh" || waits[$name]=1
+  rm -f "$logs/$name.mark."*
+done
+ticker=""
 # Stopped from outside: the running stages are stopped too.
-trap 'kill "${pid_of[@]}" 2>/dev/null; exit 130' INT TERM
+trap 'kill "${pid_of[@]}" $ticker 2>/dev/null; exit 130' INT TERM
 start_all=$(date +%s)
 
-# True when every stage this one comes after (among those run) has ended.
+# True when every stage this one comes after (among those run) has ended, or
+# has reached the mark named.
 ready() {
-  local after
+  local after other mark
   for after in $(sed -n 's/^# after: *//p' "scripts/test.d/$1.sh"); do
-    case "${state[$after]:-none}" in none | ok | FAILED) ;; *) return 1 ;; esac
+    other=${after%%:*}
+    mark=""
+    [ "$other" = "$after" ] || mark=${after#*:}
+    case "${state[$other]:-none}" in
+      none | ok | FAILED) ;;
+      running) [ -n "$mark" ] && [ -e "$logs/$other.mark.$mark" ] || return 1 ;;
+      *) return 1 ;;
+    esac
   done
+}
+
+# True when a waiting stage waits for a mark of a running one.
+awaits_mark() {
+  local name after
+  for name in "${stages[@]}"; do
+    [ "${state[$name]}" = waiting ] || continue
+    for after in $(sed -n 's/^# after: *//p' "scripts/test.d/$name.sh"); do
+      [ "${after%%:*}" != "$after" ] && [ "${state[${after%%:*}]:-none}" = running ] && return 0
+    done
+  done
+  return 1
 }
 
 launch() {
   local name=$1
   state[$name]=running
   started[$name]=$(date +%s)
-  echo "=== $name started (QUARLEN_JOBS=$share)"
-  QUARLEN_JOBS=$share QUARLEN_CORES=$cores timeout --kill-after=30 "$timeout_s" bash "scripts/test.d/$name.sh" >"$logs/$name.log" 2>&1 &
+  echo "=== $name started at $(( ${started[$name]} - start_all )) s (QUARLEN_JOBS=$share)"
+  QUARLEN_JOBS=$share QUARLEN_CORES=$cores QUARLEN_MARKS="$logs/$name.mark" \
+    timeout --kill-after=30 "$timeout_s" bash "scripts/test.d/$name.sh" >"$logs/$name.log" 2>&1 &
   pid_of[$name]=$!
 }
 
@@ -93,40 +133,53 @@ finish() {
 
 while :; do
   running=0
-  left=0
   for name in "${stages[@]}"; do
-    case "${state[$name]}" in running) running=$((running + 1)) ;; waiting) left=$((left + 1)) ;; esac
+    [ "${state[$name]}" != running ] || [ "${waits[$name]}" -eq 1 ] || running=$((running + 1))
   done
   for name in "${stages[@]}"; do
-    [ "$running" -lt "$at_once" ] || break
-    if [ "${state[$name]}" = waiting ] && ready "$name"; then
+    if [ "${state[$name]}" = waiting ] && { [ "${waits[$name]}" -eq 1 ] || [ "$running" -lt "$at_once" ]; } &&
+       ready "$name"; then
       launch "$name"
-      running=$((running + 1))
-      left=$((left - 1))
+      [ "${waits[$name]}" -eq 1 ] || running=$((running + 1))
     fi
   done
-  [ "$running" -gt 0 ] || break
-  # The next stage to end (each stage has its time limit).
+  [ ${#pid_of[@]} -gt 0 ] || break
+  # The next stage to end (each stage has its time limit), or, while a stage
+  # waits for another one's mark, a look every second.
+  ticker=""
+  if awaits_mark; then
+    sleep 1 &
+    ticker=$!
+  fi
   ended=""
   status=0
-  wait -n -p ended "${pid_of[@]}" || status=$?
+  wait -n -p ended "${pid_of[@]}" $ticker || status=$?
   for name in "${stages[@]}"; do
     if [ "${state[$name]}" = running ] && [ "${pid_of[$name]}" = "$ended" ]; then
       unset "pid_of[$name]"
       finish "$name" "$status"
     fi
   done
+  if [ -n "$ticker" ] && [ "$ended" != "$ticker" ]; then
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
+  fi
 done
 
 # The figures the stages measured (lines "measured: ..." of their logs).
 for name in "${stages[@]}"; do
   [ ! -f "$logs/$name.log" ] || [ "${state[$name]}" = waiting ] || grep -h '^measured:' "$logs/$name.log" | sed "s/^/$name /" || true
 done
-echo "=== summary"
+echo "=== summary (seconds from the start of the run)"
 failed=()
 for name in "${stages[@]}"; do
   if [ "${state[$name]}" = waiting ]; then state[$name]="not run"; fi
-  printf '%-24s %-7s %5s s\n' "$name" "${state[$name]}" "${took[$name]:--}"
+  if [ -n "${took[$name]:-}" ]; then
+    from=$(( ${started[$name]} - start_all ))
+    printf '%-24s %-7s %5s s   %5d to %5d\n' "$name" "${state[$name]}" "${took[$name]}" "$from" $(( from + ${took[$name]} ))
+  else
+    printf '%-24s %-7s %5s s\n' "$name" "${state[$name]}" -
+  fi
   [ "${state[$name]}" = ok ] || failed+=("$name")
 done
 printf '%-24s %-7s %5d s\n' "whole run" "" $(( $(date +%s) - start_all ))

@@ -3,11 +3,19 @@
 # scratch prefix, run both programs from there, check the desktop entry, the
 # AppStream data, the window's class and the manual pages; then the packages:
 # cpack's and Debian's, lintian on both, each built twice to the same bytes.
-# after: 20-release
+# It starts once the Release stage has built its tree (while that stage tests).
+# after: 20-release:built
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/release-test
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
-cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}"
+# The Release stage builds the tree when it is run; alone, this stage does.
+case " ${QUARLEN_STAGES_RUN:-} " in
+  *" 20-release "*) ;;
+  *)
+    [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON \
+      ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
+    cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}"
+    ;;
+esac
 bash tests/install/install_test.sh "$build" .
 bash tests/install/packages_test.sh .

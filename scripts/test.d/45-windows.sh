@@ -4,8 +4,10 @@
 # every level solution, and a session that saves a screenshot, the highscore
 # table (made, then replaced) and a level must leave exactly the files and
 # screens the native build leaves; then the zip's window program on a private
-# X server (tests/install/windows_game_test.sh).
-# after: 20-release
+# X server (tests/install/windows_game_test.sh). The cross build starts at
+# once; the native program it is compared with comes from the Release stage's
+# tree, built by then (a mark of that stage).
+# after: 20-release:programs
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -14,8 +16,15 @@ QUARLEN_WERROR=ON scripts/build-windows.sh build/windows-game
 build=build/windows-game/game
 # The native program to compare with: the play configuration's tree.
 native=build/release-test
-[ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON
-cmake --build "$native" -j"$jobs" --target quarlen-script
+# The Release stage builds that tree when it is run; alone, this stage does.
+case " ${QUARLEN_STAGES_RUN:-} " in
+  *" 20-release "*) ;;
+  *)
+    [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON \
+      -DQUARLEN_TESTS=ON ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
+    cmake --build "$native" -j"$jobs" --target quarlen-script
+    ;;
+esac
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # The browser build (warnings as errors) and its test in headless Chromium,
-# against screens dumped by a quarlen-script of the same source.
+# against screens dumped by a quarlen-script of the same source: the one of
+# the Release stage's tree (a mark of that stage), not built a second time.
+# after: 20-release:programs
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${QUARLEN_JOBS:-$(nproc)}
 QUARLEN_JOBS=$jobs scripts/build-web.sh build/web-test -DQUARLEN_WERROR=ON
-cmake -S . -B build/web-ref -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WINDOW=OFF -DQUARLEN_TESTS=OFF -DQUARLEN_WERROR=ON
-cmake --build build/web-ref -j"$jobs" --target quarlen-script
+native=build/release-test
+# The Release stage builds that tree when it is run; alone, this stage does.
+case " ${QUARLEN_STAGES_RUN:-} " in
+  *" 20-release "*) ;;
+  *)
+    [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON \
+      -DQUARLEN_TESTS=ON ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
+    cmake --build "$native" -j"$jobs" --target quarlen-script
+    ;;
+esac
 # What a player downloads to start the game: the page's .br and .gz copies,
 # as a server that sends them gives them.
 site=build/web-test/site
@@ -20,4 +30,4 @@ for f in index.html quarlen.js quarlen.wasm quarlen.data; do
   echo "measured: $f $p bytes, $b with brotli, $g with gzip"
 done
 echo "measured: the page's files, $plain bytes, $br with brotli, $gz with gzip"
-timeout 900 node tests/web/browser_test.mjs "$site" build/web-ref/quarlen-script .
+timeout 900 node tests/web/browser_test.mjs "$site" "$native/quarlen-script" .
