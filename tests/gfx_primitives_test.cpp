@@ -170,41 +170,6 @@ TEST(Framebuffer, PixelBeforeDisplayMemoryGoesNowhere) {
 }
 }  // namespace
 
-namespace {
-// What a drawing leaves behind on the card: display memory, the window, the
-// count of writes and the rows marked for the display.
-struct CardState {
-  std::vector<uint8_t> memory;
-  uint16_t position[2];
-  int64_t moves[2];
-  uint64_t generation;
-  std::vector<uint8_t> rows;
-  int16_t currentBank;
-  bool operator==(const CardState&) const = default;
-};
-
-template <typename Fn>
-CardState AfterDrawing(uint16_t granularityKiB, bool windowB, bool pixelByPixel, Fn fn) {
-  ScriptHost host;
-  StartHeadless(host);
-  videoCard.granularityKiB = granularityKiB;
-  videoCard.hasWindowB = windowB;
-  videoWindow.granularity = granularityKiB * 1024;
-  videoWindow.windowB = windowB;
-  changedRows.fill(0);
-  // A hook makes every pixel go through PutPixel on its own.
-  pixelTraceHook = pixelByPixel ? PixelTraceHook{[](int16_t, int16_t, int32_t) {}} : nullptr;
-  fn();
-  pixelTraceHook = nullptr;
-  return {std::vector<uint8_t>(displayMemory.begin(), displayMemory.end()),
-          {videoCard.windowPosition[0], videoCard.windowPosition[1]},
-          {videoCard.windowMoves[0], videoCard.windowMoves[1]},
-          videoCard.generation,
-          std::vector<uint8_t>(changedRows.begin(), changedRows.end()),
-          videoWindow.currentBank};
-}
-}  // namespace
-
 // Straight lines are written a bank's run at a time: the card must end
 // exactly as when every pixel is put on its own, bank moves and all, for
 // lines across bank edges in both directions, off the screen, before and
@@ -227,7 +192,8 @@ TEST(Primitives, StraightLinesEndAsPixelByPixel) {
         DrawBox3D(0, 0, 639, 479, 300, 301, 302);  // colours beyond 255 keep their low byte
         DrawBox3D(616, 468, 640, 480, 0, 0, 0);
       };
-      EXPECT_TRUE(AfterDrawing(granularity, windowB, false, draw) == AfterDrawing(granularity, windowB, true, draw));
+      EXPECT_TRUE(CardAfterDrawing(granularity, windowB, false, draw) ==
+                  CardAfterDrawing(granularity, windowB, true, draw));
     }
   }
 }

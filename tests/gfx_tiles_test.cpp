@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -171,6 +172,50 @@ TEST(Tiles, UnknownCodesDrawNothing) {
     DrawTile(20, 20, code);
     pixelTraceHook = nullptr;
     EXPECT_EQ(putPixels, 0) << code;
+  }
+}
+
+// Pictures are written a row at a time where a row lies in one bank, and an
+// Empty's cell a column at a time where the cell lies in one bank: the card
+// must end exactly as when every pixel is put on its own, for a whole board of
+// every code, and for single cells (each on a card of its own) across bank
+// edges, past the right edge of a line, off the screen, before and beyond
+// display memory and where 16-bit sums would wrap.
+TEST(Tiles, CellsEndAsPixelByPixel) {
+  struct Cell {
+    int16_t x, y;
+  };
+  // (237, 101) ends a row on the first byte of a bank (address 65,536, an edge
+  // at every granularity) and (254, 101) starts one on the last byte before it;
+  // (621, 450) ends every row on the first pixel of the next line; an Empty at
+  // (237, 83) ends on the first byte of a bank.
+  const Cell cells[] = {{237, 101},  {254, 101},  {237, 83},   {250, 95},   {621, 450},  {630, 200},
+                        {-10, 30},   {-15, -103}, {300, -1},   {0, 1630},   {40, 1637},  {0, 1638},
+                        {32747, 10}, {32760, 10}, {10, 32760}, {-32768, 5}, {5, -32768}, {32767, 32767}};
+  std::vector<std::function<void()>> drawings;
+  drawings.emplace_back([] {
+    for (int16_t r = 0; r < 22; ++r)
+      for (int16_t c = 0; c < 32; ++c)
+        DrawTile(static_cast<int16_t>(20 * c), static_cast<int16_t>(20 * r),
+                 static_cast<int16_t>((r * 32 + c) % 17 - 1));
+  });
+  int16_t code = 1;
+  for (const Cell& cell : cells) {
+    drawings.emplace_back([cell, code] {
+      DrawTile(cell.x, cell.y, code);
+      DrawTile(cell.x, cell.y, static_cast<int16_t>(16 - code));
+    });
+    drawings.emplace_back([cell] { DrawTile(cell.x, cell.y, Empty); });
+    code = static_cast<int16_t>(code % 15 + 1);
+  }
+  for (const uint16_t granularity : {uint16_t{64}, uint16_t{4}, uint16_t{1}}) {
+    for (const bool windowB : {false, true}) {
+      for (size_t i = 0; i < drawings.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << granularity << " KiB, window B " << windowB << ", drawing " << i);
+        EXPECT_TRUE(CardAfterDrawing(granularity, windowB, false, drawings[i]) ==
+                    CardAfterDrawing(granularity, windowB, true, drawings[i]));
+      }
+    }
   }
 }
 

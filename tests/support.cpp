@@ -70,6 +70,26 @@ int RunUntilIdle(const std::function<void()>& fn) {
 
 uint8_t Pixel(int x, int y) { return displayMemory[static_cast<size_t>(y * 640 + x)]; }
 
+CardState CardAfterDrawing(uint16_t granularityKiB, bool windowB, bool pixelByPixel,
+                           const std::function<void()>& draw) {
+  ScriptHost host;
+  StartHeadless(host);
+  videoCard.granularityKiB = granularityKiB;
+  videoCard.hasWindowB = windowB;
+  videoWindow.granularity = granularityKiB * 1024;
+  videoWindow.windowB = windowB;
+  changedRows.fill(0);
+  pixelTraceHook = pixelByPixel ? PixelTraceHook{[](int16_t, int16_t, int32_t) {}} : nullptr;
+  draw();
+  pixelTraceHook = nullptr;
+  return {std::vector<uint8_t>(displayMemory.begin(), displayMemory.end()),
+          {videoCard.windowPosition[0], videoCard.windowPosition[1]},
+          {videoCard.windowMoves[0], videoCard.windowMoves[1]},
+          videoCard.generation,
+          std::vector<uint8_t>(changedRows.begin(), changedRows.end()),
+          videoWindow.currentBank};
+}
+
 bool KeyWatchingHost::PollKey(KeyCode& key) {
   if (!ScriptHost::PollKey(key)) return false;
   generationAtKey.push_back(videoCard.generation);

@@ -42,6 +42,23 @@ int RunUntilIdle(const std::function<void()>& fn);
 // The byte of display memory at (x, y).
 uint8_t Pixel(int x, int y);
 
+// What a drawing leaves behind on the card: display memory, the window, the
+// count of writes and the rows marked for the display.
+struct CardState {
+  std::vector<uint8_t> memory;
+  uint16_t position[2];
+  int64_t moves[2];
+  uint64_t generation;
+  std::vector<uint8_t> rows;
+  int16_t currentBank;
+  bool operator==(const CardState&) const = default;
+};
+// Runs draw on a freshly started card of that window granularity, with or
+// without a window B, and returns the card's state afterwards. pixelByPixel:
+// with a pixel trace hook set, which makes every pixel go through PutPixel on
+// its own (the drawing routines' fast paths stand aside for it).
+CardState CardAfterDrawing(uint16_t granularityKiB, bool windowB, bool pixelByPixel, const std::function<void()>& draw);
+
 // A headless host that lets a test look at the machine whenever a key is
 // handed out: it notes how far display memory had changed by then, and calls
 // onKey with the key's index (counting from 0).

@@ -3,8 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "gfx/primitives.h"
 #include "gfx/framebuffer.h"
+#include "gfx/primitives.h"
+#include "platform/video.h"
+#include "platform/window_run.h"
 
 namespace {
 using Grid = std::array<std::string_view, 20>;
@@ -326,6 +328,60 @@ constexpr std::array<Picture, kTileCodes> BuildPictures() {
 
 constexpr std::array<Picture, kTileCodes> kPictures = BuildPictures();
 
+// The opaque pixels of one picture row: columns first ... last (from 1), all
+// of them opaque; first 0 for a row without any.
+struct RowSpan {
+  uint8_t first = 0, last = 0;
+};
+using Spans = std::array<RowSpan, 20>;
+
+constexpr std::array<Spans, kTileCodes> BuildSpans() {
+  std::array<Spans, kTileCodes> spans{};
+  for (size_t code = 1; code < kTileCodes; ++code) {
+    for (size_t r = 0; r < 20; ++r) {
+      for (size_t c = 0; c < 20; ++c) {
+        if (kPictures[code][r * 20 + c] == 0) continue;
+        if (spans[code][r].first == 0) spans[code][r].first = static_cast<uint8_t>(c + 1);
+        spans[code][r].last = static_cast<uint8_t>(c + 1);
+      }
+    }
+  }
+  return spans;
+}
+
+constexpr std::array<Spans, kTileCodes> kSpans = BuildSpans();
+
+// A row's opaque pixels stand together, so a row is written as one span.
+constexpr bool SpansHaveNoGaps() {
+  for (size_t code = 1; code < kTileCodes; ++code) {
+    for (size_t r = 0; r < 20; ++r) {
+      const RowSpan s = kSpans[code][r];
+      for (size_t c = s.first; s.first != 0 && c <= s.last; ++c)
+        if (kPictures[code][r * 20 + c - 1] == 0) return false;
+    }
+  }
+  return true;
+}
+static_assert(SpansHaveNoGaps());
+
+// Picture row r (from 1) at (x + first ... x + last, y + r): pixel by pixel
+// in the order of the columns, but where all of the row lies in the bank its
+// first pixel selects, written as one span after that selection. The same
+// bytes land, the same bank is selected and the same writes are counted as
+// when every pixel is put on its own; the caller watches for the hook and for
+// coordinates whose 16-bit sums would wrap.
+void DrawPictureRow(int16_t x, int16_t y, int r, const uint8_t* row, RowSpan span) {
+  const auto py = static_cast<int16_t>(y + r);
+  const int32_t offset = framebuffer_detail::SelectPixel(static_cast<int16_t>(x + span.first), py);
+  const int32_t count = span.last - span.first + 1;
+  if (videoWindow.currentBank >= 0 && offset >= 0 && int64_t{offset} + count <= videoWindow.granularity) {
+    WindowWriteBytes(offset, row + span.first - 1, count);
+    return;
+  }
+  WindowWrite(offset, row[span.first - 1]);
+  for (int c = span.first + 1; c <= span.last; ++c) PutPixel(static_cast<int16_t>(x + c), py, row[c - 1]);
+}
+
 // The title: QUARLEN in block letters, one colour group per letter
 // (1 grey, 2 blue, 3 green, 4 cyan, 5 red, 6 magenta, 7 yellow). Column 1 is
 // left empty so that the word sits in the middle of the screen.
@@ -347,10 +403,23 @@ constexpr std::array<std::string_view, 5> kVersionLabel = {
     "X.....X.X.X.X",
     "XXX.X.XXX.XXX",
 };
+
+// Clears the cell of an Empty, column by column from the left, each column
+// from the top; where the whole cell lies in the bank its first pixel selects,
+// each column is written as one run after that selection.
+bool ClearCellInOneBank(int16_t x, int16_t y) {
+  if (pixelTraceHook != nullptr || x > 32767 - 19 || y > 32767 - 19 || videoWindow.lineLength <= 0) return false;
+  const int32_t offset = framebuffer_detail::SelectPixel(x, y);
+  const int64_t lastOffset = int64_t{offset} + 19 * int64_t{videoWindow.lineLength} + 19;
+  if (videoWindow.currentBank < 0 || offset < 0 || lastOffset >= videoWindow.granularity) return false;
+  for (int32_t i = 0; i < 20; ++i) WindowWriteRun(offset + i, 20, videoWindow.lineLength, 0);
+  return true;
+}
 }  // namespace
 
 void DrawTile(int16_t x, int16_t y, int16_t code) {
   if (code == 0) {
+    if (ClearCellInOneBank(x, y)) return;
     for (int i = 0; i < 20; ++i) {
       const auto column = static_cast<int16_t>(x + i);
       DrawLine(column, y, column, static_cast<int16_t>(y + 19), 0);
@@ -359,6 +428,14 @@ void DrawTile(int16_t x, int16_t y, int16_t code) {
   }
   if (code < 1 || code >= kTileCodes) return;
   const Picture& picture = kPictures[static_cast<size_t>(code)];
+  if (pixelTraceHook == nullptr && x <= 32767 - 20 && y <= 32767 - 20) {
+    const Spans& spans = kSpans[static_cast<size_t>(code)];
+    for (int r = 1; r <= 20; ++r) {
+      const RowSpan span = spans[static_cast<size_t>(r - 1)];
+      if (span.first != 0) DrawPictureRow(x, y, r, picture.data() + (r - 1) * 20, span);
+    }
+    return;
+  }
   for (int r = 1; r <= 20; ++r) {
     for (int c = 1; c <= 20; ++c) {
       const uint8_t v = picture[static_cast<size_t>((r - 1) * 20 + (c - 1))];

@@ -6,3 +6,7 @@
 #include <cstdint>
 
 void WindowWriteRun(int32_t offset, int32_t count, int32_t stride, uint8_t value);
+
+// Bytes written one after another inside window A at once: the same as a
+// WindowWrite of bytes[k] at offset + k for k = 0 ... count - 1.
+void WindowWriteBytes(int32_t offset, const uint8_t* bytes, int32_t count);
