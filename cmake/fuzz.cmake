@@ -5,7 +5,8 @@
 #
 # The targets link their own build of the core, quarlen_fuzz_core: the same
 # sources, except that the files live in memory (fuzz/memory_files.cpp stands
-# in for the files on disk), and that the pixel loops are built without
+# in for the files on disk), and that the pixel loops, the headless host's
+# clock and key queue and the memory files' name look-ups are built without
 # comparison tracing, which would spend most of each input on comparisons
 # that only repeat (their branches are still counted).
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -30,12 +31,13 @@ set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/src/gfx/primitives.cpp ${CMAKE_SOURCE_DIR}/src/gfx/tiles.cpp
   ${CMAKE_SOURCE_DIR}/src/gfx/framebuffer.cpp ${CMAKE_SOURCE_DIR}/src/gfx/text.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp ${CMAKE_SOURCE_DIR}/src/platform/video.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/screenshot.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/script_host.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/screenshot.cpp ${CMAKE_SOURCE_DIR}/fuzz/memory_files.cpp
   PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
-# The runs of equal bytes: each lies inside display memory by its own checks
-# (which the sanitizer build of the tests watches); unwatched they cost what
-# a memset costs.
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=address)
+# The runs of bytes: each lies inside display memory by its own checks (which
+# the sanitizer build of the tests watches); unwatched by either sanitizer
+# they cost what a memset costs.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=address,undefined)
 file(GLOB QUARLEN_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
 foreach(source ${QUARLEN_FUZZ_SOURCES})
   get_filename_component(name ${source} NAME_WE)

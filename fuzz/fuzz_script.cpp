@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::CleanScratchFolder();
-  fuzz_support::WriteFile("input.keys", data, size);
+  fuzz_support::WriteFileOnDiskToo("input.keys", data, size);
   fuzz_support::Kept().insert("input.keys");
   std::string error;
   auto script = ReadKeyScript("input.keys", error);

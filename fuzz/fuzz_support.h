@@ -46,10 +46,15 @@ inline std::set<std::string>& OnDisk() {
   return written;
 }
 
-// A file of the current input: in memory for the game (see memory_files.h),
-// and on disk for the readers that take a path of their own (a key script).
+// A file of the current input, in memory for the game (see memory_files.h).
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   memory_files::PutFile(name, data, size);
+}
+
+// The same, and on disk too for the readers that take a path of their own (a
+// key script); the other targets write nothing to disk.
+inline void WriteFileOnDiskToo(const std::string& name, const uint8_t* data, size_t size) {
+  WriteFile(name, data, size);
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   OnDisk().insert(name);
@@ -90,6 +95,9 @@ inline void CleanScratchFolder() {
 inline void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+inline void WriteFileOnDiskToo(const std::string& name, const uint8_t* data, size_t size) {
+  WriteFile(name, data, size);
 }
 
 // The names that the folder holds before any input: everything else an input

@@ -4,6 +4,7 @@
 #include "memory_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,7 +125,9 @@ std::optional<size_t> ReadFileInto(const std::string& name, uint8_t* buffer, siz
   const Bytes* file = Find(name);
   if (file == nullptr) return std::nullopt;
   const size_t n = std::min(room, file->size());
-  std::copy(file->begin(), file->begin() + static_cast<std::ptrdiff_t>(n), buffer);
+  // memcpy: the sanitizer's own memmove, which std::copy would reach, copies
+  // byte by byte, and a font is read for every character drawn.
+  if (n != 0) std::memcpy(buffer, file->data(), n);
   return n;
 }
 

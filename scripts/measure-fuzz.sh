@@ -1,34 +1,52 @@
 #!/usr/bin/env bash
-# Inputs per second of each fuzz target on fixed inputs (its seed corpus, run
-# over and over), for one or more builds side by side:
+# Inputs per second of each fuzz target on fixed inputs (this checkout's seed
+# corpus, run over and over), for one or more builds side by side:
 #   scripts/measure-fuzz.sh build/fuzz [other-build ...]
 # Each build is a tree configured as scripts/test.d/50-fuzz.sh configures
-# build/fuzz. The start of a target (loading, the first input) is left out:
-# a rate is (6 passes - 1 pass) / the time between them.
+# build/fuzz. A rate is per second of the target's processor time (user and
+# system), which a busy machine disturbs far less than the clock. The start of
+# a target (loading, the first input) is left out: a rate is (N passes - 1
+# pass) / the time between them, N = 6, or 60, 600, ... until that time is a
+# second or more; each count of passes is timed three times and the least time
+# taken. A build without the target shows "-".
+#   QUARLEN_FUZZ_TARGETS="level program"   the targets (default: every one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -gt 0 ] || set -- build/fuzz
-targets=${QUARLEN_FUZZ_TARGETS:-"font level highscore script program"}
-passes() {  # build target count: milliseconds for count passes over the corpus
-  local files=() i
+targets=${QUARLEN_FUZZ_TARGETS:-"font level highscore script program settings command_line files solver"}
+cpu_ms() {  # build target count: least processor milliseconds of three runs of count passes
+  local files=() i best=
   for ((i = 0; i < $3; i++)); do files+=("$PWD/fuzz/corpus/$2"/*); done
-  local start end
-  start=$(date +%s%N)
-  "$1/fuzz_$2" "${files[@]}" >/dev/null 2>&1 || { echo "fuzz_$2 in $1 failed" >&2; exit 1; }
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
+  for i in 1 2 3; do
+    local t
+    # bash's time: the processor seconds of the target, user + system.
+    t=$( { TIMEFORMAT='%3U %3S'; time "$1/fuzz_$2" "${files[@]}" >/dev/null 2>&1; } 2>&1 ) ||
+      { echo "fuzz_$2 in $1 failed" >&2; exit 1; }
+    t=$(awk '{ printf "%d", ($1 + $2) * 1000 }' <<<"$t")
+    [ -n "$best" ] && [ "$best" -le "$t" ] || best=$t
+  done
+  echo "$best"
 }
-printf '%-12s' target
+printf '%-18s' target
 for b in "$@"; do printf ' %22s' "$b"; done
 echo
 for t in $targets; do
   n=$(ls "fuzz/corpus/$t" | wc -l)
-  printf '%-12s' "fuzz_$t"
+  printf '%-18s' "fuzz_$t"
   for b in "$@"; do
-    one=$(passes "$b" "$t" 1)
-    six=$(passes "$b" "$t" 6)
-    ms=$(( six > one ? six - one : 1 ))
-    printf ' %16d in/s ' $(( 5 * n * 1000 / ms ))
+    if [ ! -x "$b/fuzz_$t" ]; then
+      printf ' %22s' -
+      continue
+    fi
+    one=$(cpu_ms "$b" "$t" 1)
+    passes=6
+    while :; do
+      many=$(cpu_ms "$b" "$t" $passes)
+      ms=$(( many > one ? many - one : 1 ))
+      [ "$ms" -lt 1000 ] && [ "$passes" -lt 6000 ] || break
+      passes=$(( (passes - 1) * 10 + 1 ))
+    done
+    printf ' %17d in/s' $(( (passes - 1) * n * 1000 / ms ))
   done
   echo
 done
