@@ -37,12 +37,14 @@ for t in "$@"; do
   objects+=(-object "$build/fuzz_$t")
 done
 llvm-profdata merge -sparse "$profiles"/*.profraw -o "$build/all.profdata"
-ignore='(^|/)(fuzz|tests|bench|usr)/|/src/platform/(sdl_|web_)[^/]*$|/src/main_(window|web)\.cpp$'
+# Only the files below src/ are counted (named by the folder, which holds
+# whatever way a compiler cache spelled their paths), without the front ends.
+ignore='/src/platform/(sdl_|web_)[^/]*$|/src/main_(window|web)\.cpp$'
 report=$build/report.txt
 # (Inline helpers of the targets' own headers differ between targets: llvm-cov
 # warns of "mismatched data" for them, which is left out.)
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/all.profdata" -ignore-filename-regex="$ignore" \
-  >"$report" 2> >(grep -v 'mismatched data' >&2)
+  "$root/src" >"$report" 2> >(grep -v 'mismatched data' >&2)
 cat "$report"
 # Columns of the TOTAL line: regions, missed, cover, functions, missed,
 # executed, lines, missed, cover, branches, missed, cover.

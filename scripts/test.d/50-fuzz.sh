@@ -2,13 +2,14 @@
 # libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer (Debian's
 # clang) over the font, level, highscore and key-script inputs and key
 # sequences through every screen: each target for a bounded time on a copy of
-# its seed corpus in fuzz/corpus/, two targets at a time on the machine's
-# cores. Fails on any crash, leak, timeout or memory
-# blow-up; the input that caused it is written to build/fuzz/crashes/.
-#   QUARLEN_FUZZ_SECONDS=N   seconds per target (default 25)
+# its seed corpus in fuzz/corpus/, all of them at once on the machine's cores
+# (in turns where there are fewer cores than targets). Fails on any crash,
+# leak, timeout or memory blow-up; the input that caused it is written to
+# build/fuzz/crashes/.
+#   QUARLEN_FUZZ_SECONDS=N   seconds of fuzzing in all (default 125)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-seconds=${QUARLEN_FUZZ_SECONDS:-25}
+total_seconds=${QUARLEN_FUZZ_SECONDS:-125}
 jobs=${QUARLEN_JOBS:-$(nproc)}
 build=$(pwd)/build/fuzz  # absolute: the targets work in a scratch folder of their own
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
@@ -21,17 +22,29 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1
 failed=()
 summary=()
-# Two targets at a time, each with a fuzzing process on half the machine's
-# cores (QUARLEN_CORES, from the test command; else the stage's share), all
-# of a target's processes on one corpus folder, each taking in what the
+# Every target at once, each with fuzzing processes on a share of the
+# machine's cores (QUARLEN_CORES, from the test command; else the stage's
+# share) by its weight: the targets whose inputs play whole games get more.
+# Where there are fewer cores than targets, they take turns, as many at a
+# time as there are cores, the time shared out between the turns. All of a
+# target's processes work on one corpus folder, each taking in what the
 # others add. (Not at a lower priority: a time limit for one input is
 # measured on the clock, and starved fuzzers would overrun it while the other
 # stages build.)
 cores=${QUARLEN_CORES:-$jobs}
-per_target=$(( cores / 2 ))
-[ "$per_target" -ge 1 ] || per_target=1
-fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.summary
-  local t=$1 work="$build/corpus-run/$1" log="$build/fuzz_$1.log" result=ok i runs pids=()
+[ "$cores" -ge 1 ] || cores=1
+weight() {
+  case $1 in
+    level | program) echo 3 ;;
+    font | highscore | solver) echo 2 ;;
+    *) echo 1 ;;
+  esac
+}
+turns=$(( (${#targets[@]} + cores - 1) / cores ))
+seconds=$(( total_seconds / turns ))
+[ "$seconds" -ge 1 ] || seconds=1
+fuzz_target() {  # target processes: fuzzes it; its summary line goes to $build/fuzz_$t.summary
+  local t=$1 per_target=$2 work="$build/corpus-run/$1" log="$build/fuzz_$1.log" result=ok i runs pids=()
   # The corpus grows while fuzzing: work on a copy, so the checkout stays clean.
   rm -rf "$work" "$log".* "$build/fuzz_$t.summary"
   mkdir -p "$work"
@@ -63,16 +76,35 @@ fuzz_target() {  # target: fuzzes it; its summary line goes to $build/fuzz_$t.su
 mkdir -p "$build/corpus-run"
 QUARLEN_COVERAGE_BUILD_ONLY=1 scripts/fuzz-coverage.sh "$build/corpus-run" "${targets[@]}" &
 coverage_build=$!
-pending=()
-for t in "${targets[@]}"; do
-  fuzz_target "$t" &
-  pending+=("$t:$!")
-  if [ ${#pending[@]} -eq 2 ]; then
-    for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
-    pending=()
-  fi
+for ((first = 0; first < ${#targets[@]}; first += cores)); do
+  turn=("${targets[@]:first:cores}")
+  # A process each, the cores beyond those shared out by weight, and what
+  # that leaves over to the heaviest targets first, one at a time.
+  declare -A processes=()
+  sum=0
+  for t in "${turn[@]}"; do sum=$((sum + $(weight "$t"))); done
+  spare=$((cores - ${#turn[@]}))
+  given=0
+  for t in "${turn[@]}"; do
+    processes[$t]=$(( 1 + spare * $(weight "$t") / sum ))
+    given=$((given + processes[$t]))
+  done
+  by_weight=$(for t in "${turn[@]}"; do echo "$(weight "$t") $t"; done | sort -s -k1,1nr | cut -d' ' -f2)
+  while [ "$given" -lt "$cores" ]; do
+    for t in $by_weight; do
+      [ "$given" -lt "$cores" ] || break
+      processes[$t]=$((processes[$t] + 1))
+      given=$((given + 1))
+    done
+  done
+  pending=()
+  for t in "${turn[@]}"; do
+    fuzz_target "$t" "${processes[$t]}" &
+    pending+=("$t:$!")
+  done
+  for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
+  unset processes
 done
-for p in "${pending[@]}"; do wait "${p#*:}" || failed+=("${p%%:*}"); done
 for t in "${targets[@]}"; do summary+=("$(cat "$build/fuzz_$t.summary" 2>/dev/null || echo "fuzz_$t: no result")"); done
 printf '%s\n' "${summary[@]}"
 printf 'measured: %s\n' "${summary[@]}"
