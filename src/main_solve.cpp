@@ -2,6 +2,7 @@
 // printing a key script that clears it, or unsolvable; grades a level by the
 // decisions it asks for; checks a level against the rules a shipped level
 // keeps; and makes new levels from a seed that it has proven solvable.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -112,7 +113,7 @@ ProgramSyntax SolveProgram(SolveCommand& c) {
        }},
       {"--grade", "", "print the level's grade and its parts in one line", mode("--grade", SolveCommand::Mode::Grade)},
       {"--check", "", "check the level against the rules of a shipped level", mode("--check", SolveCommand::Mode::Check)},
-      {"--max-states", "N", "give up after storing N positions",
+      {"--max-states", "N", "give up after storing N positions (default 2,000,000; with --shortest, 1 GB's worth)",
        whole("--max-states", "the limit", 1, 200'000'000,
              [&c](long long v) {
                c.limits.maxStates = v;
@@ -317,6 +318,10 @@ int main(int argc, char** argv) {
   solver::Puzzle puzzle;
   solver::LevelText text;
   if (!LoadLevel(file, puzzle, text)) return 2;
+  // The proof of the fewest keys may, unless told otherwise, store as many
+  // states as fit in a gigabyte.
+  if (limits.shortest && std::find(c.solveOptions.begin(), c.solveOptions.end(), "--max-states") == c.solveOptions.end())
+    limits.maxStates = solver::StatesWithin(puzzle, solver::kShortestBytes);
   const solver::Result result = solver::Solve(puzzle, limits);
   switch (result.outcome) {
     case solver::Outcome::Solved: {

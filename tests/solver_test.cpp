@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_fixtures.h"
+#include "jump_boards.h"
 #include "platform/files.h"
 #include "solver/check.h"
 #include "solver/generator.h"
@@ -135,9 +136,24 @@ int FewestKeysByBruteForce(const solver::Puzzle& start) {
   return -1;
 }
 
-// On small random boards of every kind of stone, the proven shortest
-// solution is the true fewest keys, and "no solution" is true.
+// On small random boards, the proven shortest solution is the true fewest
+// keys, and "no solution" is true: boards of every kind of stone, and
+// boards crowded with jump stones, where a position held with fewer jumps or
+// fewer jump stones left is dropped and the bound counts the detours over
+// stones that wear nothing.
 TEST(SolverShortest, MatchesABruteForceSearch) {
+  struct Boards {
+    const char* what;
+    std::string kinds;  // drawn from evenly, so a letter given twice is twice as likely
+    int width, widthSpan, height, heightSpan;
+    int count;
+    int solvable;  // at least this many have a solution
+  };
+  const std::vector<Boards> sets = {
+      {"every kind", "GGGGFDHMMCEOPB ", 3, 3, 2, 2, 300, 50},
+      {"mostly jumps", "MMMMMMMGGFD", 3, 2, 3, 1, 120, 60},
+      {"jumps with red, reverse, grey and one-way", "MMMMMGGDECHOPN ", 3, 2, 3, 1, 120, 30},
+  };
   uint64_t state = 0x2545F4914F6CDD1Dull;
   const auto below = [&state](int n) {
     state ^= state << 13;
@@ -145,26 +161,53 @@ TEST(SolverShortest, MatchesABruteForceSearch) {
     state ^= state << 17;
     return static_cast<int>(state % static_cast<uint64_t>(n));
   };
-  const std::string kinds = "GGGGFDHMMCEOPB ";
-  int solved = 0;
-  for (int board = 0; board < 300; ++board) {
-    const int width = 3 + below(3), height = 2 + below(2);
-    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
-    for (std::string& row : rows)
-      for (char& cell : row) cell = kinds[static_cast<size_t>(below(static_cast<int>(kinds.size())))];
-    rows[static_cast<size_t>(below(height))][static_cast<size_t>(below(width))] = "IJKL"[below(4)];
-    const solver::Puzzle puzzle = PuzzleOf(rows);
+  for (const Boards& set : sets) {
+    int solved = 0;
+    for (int board = 0; board < set.count; ++board) {
+      const int width = set.width + below(set.widthSpan), height = set.height + below(set.heightSpan);
+      std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
+      for (std::string& row : rows)
+        for (char& cell : row) cell = set.kinds[static_cast<size_t>(below(static_cast<int>(set.kinds.size())))];
+      rows[static_cast<size_t>(below(height))][static_cast<size_t>(below(width))] = "IJKL"[below(4)];
+      const solver::Puzzle puzzle = PuzzleOf(rows);
+      const int fewest = FewestKeysByBruteForce(puzzle);
+      std::string shown = std::string(set.what) + ": ";
+      for (const std::string& row : rows) shown += "[" + row + "]";
+      // The light search first, as quarlen-solve runs it, and the full search alone.
+      for (int64_t light : {int64_t{100'000}, int64_t{0}}) {
+        solver::Limits limits;
+        limits.shortest = true;
+        limits.lightStates = light;
+        const solver::Result r = solver::Solve(puzzle, limits);
+        ASSERT_NE(r.outcome, solver::Outcome::GaveUp) << shown;
+        EXPECT_EQ(r.outcome == solver::Outcome::Solved ? static_cast<int>(r.keys.size()) : -1, fewest)
+            << shown << (light ? "" : " (full search)");
+        if (r.outcome == solver::Outcome::Solved) {
+          EXPECT_TRUE(solver::Replay(puzzle, r.keys)) << shown;
+        }
+      }
+      solved += fewest >= 0 ? 1 : 0;
+    }
+    EXPECT_GE(solved, set.solvable) << set.what << ": the boards are not all hopeless";
+  }
+}
+
+// Boards crowded with jump stones that a search without dominance or
+// detours gave up on after two million states are proven well within that.
+TEST(SolverShortest, ProvesBoardsCrowdedWithJumps) {
+  const auto boards = jump_boards::JumpBoards();
+  for (size_t n : {10u, 17u, 29u}) {
+    const solver::Puzzle puzzle = PuzzleOf(boards[n].rows);
     solver::Limits limits;
     limits.shortest = true;
+    limits.maxSeconds = 1e9;
     const solver::Result r = solver::Solve(puzzle, limits);
-    const int fewest = FewestKeysByBruteForce(puzzle);
-    std::string shown;
-    for (const std::string& row : rows) shown += "[" + row + "]";
-    ASSERT_NE(r.outcome, solver::Outcome::GaveUp) << shown;
-    EXPECT_EQ(r.outcome == solver::Outcome::Solved ? static_cast<int>(r.keys.size()) : -1, fewest) << shown;
-    solved += fewest >= 0 ? 1 : 0;
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << boards[n].name;
+    EXPECT_LT(r.states, 1'000'000) << boards[n].name;
+    EXPECT_TRUE(solver::Replay(puzzle, r.keys)) << boards[n].name;
+    limits.shortest = false;
+    EXPECT_LE(r.keys.size(), solver::Solve(puzzle, limits).keys.size()) << boards[n].name;
   }
-  EXPECT_GT(solved, 50);  // the boards are not all hopeless
 }
 
 // The board part of a screen dump (rows 0 to 439).

@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <queue>
 #include <unordered_map>
@@ -97,7 +98,15 @@ struct Rules {
   std::vector<int> notMoveableSlots;
   std::vector<int> everStandable;            // cells that hold, or can come to hold, something to stand on
   std::vector<std::array<int, 8>> neighbours;  // per cell: 4 step targets, then 4 jump targets (0: none)
+  // A packed state is a string of bits: the figure's cell (10 bits) and
+  // facing (2), the jumps held, then two bits for each stone that wears or
+  // turns, then one bit for each stone that is taken once and only ever
+  // helps (life, jump, bonus: present or taken). The part without the jumps
+  // and those bits is the state's core.
   int words = 1;                             // 64-bit words of a packed state
+  int jumpBits = 1;
+  std::vector<uint8_t> slotWord, slotShift, slotWide;  // where each slot's bits lie; wide: 2 bits
+  std::vector<uint64_t> coreMask, spareMask;            // per word
 
   explicit Rules(const Puzzle& p) {
     slotOf.fill(-1);
@@ -114,7 +123,29 @@ struct Rules {
       }
       if (code != kEmpty && !(code >= kPlayerUp && code <= kPlayerLeft)) everStandable.push_back(i);
     }
-    words = 1 + static_cast<int>((2 * slotCell.size() + 63) / 64);
+    int mostJumps = std::max(0, p.jumps);
+    for (int16_t kind : slotKind) mostJumps += kind == kJump ? 1 : 0;
+    while ((1 << jumpBits) <= mostJumps) ++jumpBits;
+    int bit = 12 + jumpBits;
+    bit += bit & 1;  // two-bit fields never straddle two words
+    slotWord.resize(slotCell.size());
+    slotShift.resize(slotCell.size());
+    slotWide.resize(slotCell.size());
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < slotCell.size(); ++i) {
+        if (Spare(slotKind[i]) != (pass == 1)) continue;
+        slotWide[i] = pass == 0 ? 1 : 0;
+        slotWord[i] = static_cast<uint8_t>(bit / 64);
+        slotShift[i] = static_cast<uint8_t>(bit % 64);
+        bit += pass == 0 ? 2 : 1;
+      }
+    }
+    words = (bit + 63) / 64;
+    coreMask.assign(static_cast<size_t>(words), 0);
+    spareMask.assign(static_cast<size_t>(words), 0);
+    coreMask[0] = 0xFFF;
+    for (size_t i = 0; i < slotCell.size(); ++i)
+      (slotWide[i] ? coreMask : spareMask)[slotWord[i]] |= uint64_t{slotWide[i] ? 3u : 1u} << slotShift[i];
     neighbours.resize(kCells + 1);
     for (int i = 1; i <= kCells; ++i) {
       for (int d = 0; d < 4; ++d) {
@@ -124,6 +155,39 @@ struct Rules {
     }
   }
   size_t Slots() const { return slotCell.size(); }
+
+  // Stones whose presence never makes a position worse: standing on them
+  // only ever adds (a life, a jump, points), and one taken is a gap. So is
+  // a reverse stone on a board without red stones.
+  bool Spare(int16_t kind) const {
+    return kind == kLife || kind == kJump || kind == kBonus || (kind == kReverse && notMoveableSlots.empty());
+  }
+
+  int Jumps(const uint64_t* packed) const { return static_cast<int>((packed[0] >> 12) & ((uint64_t{1} << jumpBits) - 1)); }
+  bool SameCore(const uint64_t* a, const uint64_t* b) const {
+    for (int w = 0; w < words; ++w)
+      if ((a[w] ^ b[w]) & coreMask[static_cast<size_t>(w)]) return false;
+    return true;
+  }
+  // Whether `a`, of the same core, is at least as good as `b`: as many
+  // jumps held, and every spare stone of `b` still there. Every key
+  // sequence that `b` can play, `a` can play too, and it leads again to a
+  // position at least as good, with the same stones left to wear.
+  bool Covers(const uint64_t* a, const uint64_t* b) const {
+    if (Jumps(a) < Jumps(b)) return false;
+    for (int w = 0; w < words; ++w)
+      if (b[w] & ~a[w] & spareMask[static_cast<size_t>(w)]) return false;
+    return true;
+  }
+  uint64_t CoreHash(const uint64_t* packed) const {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int w = 0; w < words; ++w) {
+      h ^= (packed[w] & coreMask[static_cast<size_t>(w)]) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    return h;
+  }
 };
 
 // One position of the game: the changing cells, the figure and its jumps.
@@ -199,17 +263,18 @@ struct State {
   }
 
   void Pack(const Rules& r, uint64_t* out) const {
+    for (int w = 0; w < r.words; ++w) out[w] = 0;
     out[0] = static_cast<uint64_t>(cell) | static_cast<uint64_t>(direction) << 10 |
              static_cast<uint64_t>(jumps) << 12;
-    for (int w = 1; w < r.words; ++w) out[w] = 0;
-    for (size_t s = 0; s < values.size(); ++s) out[1 + s / 32] |= static_cast<uint64_t>(values[s]) << (2 * (s % 32));
+    for (size_t s = 0; s < values.size(); ++s) out[r.slotWord[s]] |= static_cast<uint64_t>(values[s]) << r.slotShift[s];
   }
   void Unpack(const Rules& r, const uint64_t* in) {
     cell = static_cast<int>(in[0] & 1023);
     direction = static_cast<int>((in[0] >> 10) & 3);
-    jumps = static_cast<int>(in[0] >> 12);
+    jumps = r.Jumps(in);
     values.resize(r.Slots());
-    for (size_t s = 0; s < values.size(); ++s) values[s] = static_cast<uint8_t>((in[1 + s / 32] >> (2 * (s % 32))) & 3);
+    for (size_t s = 0; s < values.size(); ++s)
+      values[s] = static_cast<uint8_t>((in[r.slotWord[s]] >> r.slotShift[s]) & (r.slotWide[s] ? 3 : 1));
   }
 };
 
@@ -228,11 +293,11 @@ bool Wears(int16_t code) { return code == k1x || code == k2x || code == k3x; }
 
 // Kuhn's augmenting paths between the rows and columns of a board.
 struct Matching {
-  const std::array<uint32_t, kRows>& columnsOf;
+  const std::array<uint32_t, kRows>* columnsOf;
   std::array<int8_t, kColumns> rowOfColumn;
   uint32_t visited;
   bool Augment(int row) {
-    for (uint32_t left = columnsOf[static_cast<size_t>(row)] & ~visited; left != 0; left &= left - 1) {
+    for (uint32_t left = (*columnsOf)[static_cast<size_t>(row)] & ~visited; left != 0; left &= left - 1) {
       const int c = std::countr_zero(left);
       visited |= 1u << c;
       const int8_t owner = rowOfColumn[static_cast<size_t>(c)];
@@ -245,43 +310,144 @@ struct Matching {
   }
 };
 
-// The fewest lines (rows and columns) that hold every stone left to wear:
-// a maximum matching between the rows and the columns of those stones,
-// which by Koenig's theorem is the smallest cover of them by lines.
-int LinesToCover(const Rules& r, const State& s, int& forward) {
-  std::array<uint32_t, kRows> columnsOf{};
+// The fewest runs along rows and columns that arrive on every stone left
+// to wear as often as it still wears: a straight run arrives on a cell at
+// most once, so a stone that wears three more times lies on three runs of
+// its row or column. The fewest runs is, by Egervary's theorem, the weight
+// of a heaviest matching between the rows and the columns of the stones,
+// each stone weighing what it still wears; the weight of any matching is a
+// lower bound. This one matches the triple stones first, then the double,
+// then all, so it is also a largest matching (by Koenig's theorem the
+// fewest lines that hold every stone).
+int RunsToCover(const Rules& r, const State& s, int& forward, int& lines) {
+  std::array<std::array<uint32_t, kRows>, 3> columnsOf{};  // [w]: stones that wear w + 1 times or more
+  std::array<std::array<uint8_t, kColumns>, kRows> weight{};
   const int column = ColumnOf(s.cell), row = RowOf(s.cell);
   forward = 0;
   for (size_t i = 0; i < r.Slots(); ++i) {
-    if (s.values[i] == 0 || !Wears(CodeOf(r.slotKind[i], s.values[i]))) continue;
+    const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
+    if (s.values[i] == 0 || !Wears(code)) continue;
     const int at = r.slotCell[i];
     const int c = ColumnOf(at), w = RowOf(at);
-    columnsOf[static_cast<size_t>(w)] |= 1u << c;
+    const int wears = code == k1x ? 1 : code == k2x ? 2 : 3;
+    weight[static_cast<size_t>(w)][static_cast<size_t>(c)] = static_cast<uint8_t>(wears);
+    for (int k = 0; k < wears; ++k) columnsOf[static_cast<size_t>(k)][static_cast<size_t>(w)] |= 1u << c;
     // A stone on the ray the figure faces along.
     const int dc = c - column, dr = w - row;
     if ((dc == 0 || dr == 0) && (dc != 0 || dr != 0) && (dc > 0) - (dc < 0) == kColumnStep[s.direction] &&
         (dr > 0) - (dr < 0) == kRowStep[s.direction])
       forward = 1;
   }
-  Matching m{columnsOf, {}, 0};
+  Matching m{nullptr, {}, 0};
   m.rowOfColumn.fill(-1);
-  int matched = 0;
-  for (int w = 0; w < kRows; ++w) {
-    if (columnsOf[static_cast<size_t>(w)] == 0) continue;
-    m.visited = 0;
-    if (m.Augment(w)) ++matched;
+  uint32_t matchedRows = 0;
+  for (int stage = 2; stage >= 0; --stage) {
+    m.columnsOf = &columnsOf[static_cast<size_t>(stage)];
+    for (int w = 0; w < kRows; ++w) {
+      if ((matchedRows >> w) & 1 || (*m.columnsOf)[static_cast<size_t>(w)] == 0) continue;
+      m.visited = 0;
+      if (m.Augment(w)) matchedRows |= 1u << w;
+    }
   }
-  return matched;
+  int runs = 0;
+  lines = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    const int8_t owner = m.rowOfColumn[static_cast<size_t>(c)];
+    if (owner < 0) continue;
+    runs += weight[static_cast<size_t>(owner)][static_cast<size_t>(c)];
+    ++lines;
+  }
+  return runs;
 }
 
-// A lower bound on the keys still needed. Every key wears at most one
-// stone, and when no stone to wear lies straight ahead (one step, or one
-// jump while a jump is held), at least one key before the next wear wears
-// nothing. And the moves between two turns run along one line, so the runs
-// that wear the stones left are at least as many as the fewest lines that
-// hold them, and each run after the first, or every run when no stone lies
-// ahead on the line the figure faces along, begins with a turn.
-int Bound(const Rules& r, const State& s) {
+// A lower bound on the arrivals still needed on cells that wear nothing.
+// Call an arrival on a stone to wear an entry when the arrival before it
+// was not on a stone to wear one step away: it was on a cell that wears
+// nothing, or it was a jump, or it is the first arrival, made from where
+// the figure stands. Group the stones left to wear (and the red stones a
+// reverse stone can still turn) into clusters of cells one step apart:
+// each cluster that holds a stone takes at least one entry, and at least
+// as many as one of its stones needs arrivals beyond those its neighbours
+// can lead into it. Each entry but the first costs an arrival that wears
+// nothing, or a jump, and each jump beyond those held costs an arrival on
+// a jump stone, which wears nothing. Counted again with clusters of cells
+// one step or one jump apart (while a jump can be had), entries but the
+// first each cost an arrival that wears nothing.
+int Detours(const Rules& r, const State& s) {
+  std::array<int8_t, kCells + 1> wear{};  // arrivals a cell still takes; -1 for a red stone that may turn
+  bool reverseLeft = false;
+  int jumpStones = 0;
+  for (size_t i = 0; i < r.Slots(); ++i) {
+    if (s.values[i] == 0) continue;
+    const int16_t kind = r.slotKind[i];
+    reverseLeft |= kind == kReverse;
+    jumpStones += kind == kJump ? 1 : 0;
+  }
+  thread_local std::vector<int> cells, stack;
+  cells.clear();
+  for (size_t i = 0; i < r.Slots(); ++i) {
+    const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
+    const auto at = static_cast<size_t>(r.slotCell[i]);
+    if (Wears(code)) {
+      wear[at] = static_cast<int8_t>(code == k1x ? 1 : code == k2x ? 2 : 3);
+      cells.push_back(r.slotCell[i]);
+    } else if (code == kNotMoveable && reverseLeft) {
+      wear[at] = -1;
+      cells.push_back(r.slotCell[i]);
+    }
+  }
+  const auto& around = r.neighbours;
+  // The entries that clusters of cells `reach` neighbours apart need, less
+  // the one that may come from where the figure stands.
+  const auto entries = [&](int reach, int reachNow) {
+    int total = 0;
+    std::array<uint8_t, kCells + 1> seen{};
+    for (int first : cells) {
+      if (seen[static_cast<size_t>(first)]) continue;
+      seen[static_cast<size_t>(first)] = 1;
+      stack.assign(1, first);
+      int needed = 0;
+      while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        const int own = wear[static_cast<size_t>(at)];
+        int fed = 0;  // arrivals its neighbours can lead into it
+        for (int k = 0; k < reach; ++k) {
+          const int next = around[static_cast<size_t>(at)][static_cast<size_t>(k)];
+          if (next == 0 || wear[static_cast<size_t>(next)] == 0) continue;
+          fed += std::abs(wear[static_cast<size_t>(next)]);
+          if (!seen[static_cast<size_t>(next)]) {
+            seen[static_cast<size_t>(next)] = 1;
+            stack.push_back(next);
+          }
+        }
+        if (own > 0) needed = std::max({needed, 1, own - fed});
+      }
+      total += needed;
+    }
+    for (int k = 0; k < reachNow; ++k) {
+      const int next = around[static_cast<size_t>(s.cell)][static_cast<size_t>(k)];
+      if (next != 0 && wear[static_cast<size_t>(next)] != 0) return std::max(0, total - 1);
+    }
+    return total;
+  };
+  const int byStep = std::max(0, entries(4, 4) - s.jumps);
+  int detours = std::max((byStep + 1) / 2, byStep - jumpStones);
+  if (s.jumps > 0 || jumpStones > 0) detours = std::max(detours, entries(8, s.jumps > 0 ? 8 : 4));
+  return detours;
+}
+
+// A lower bound on the keys still needed. A key is a turn, an arrival that
+// wears a stone (one per stone left, at least) or an arrival that wears
+// nothing, so the bound is the sum of three bounds. The moves between two
+// turns run along one line, so the runs that wear the stones left are at
+// least as many as RunsToCover says, and each run after the first, or
+// every run when no stone lies ahead on the line the figure faces along,
+// begins with a turn. Detours bounds the arrivals that wear nothing. And
+// when no stone to wear lies straight ahead (one step, or one jump while a
+// jump is held), the next key does not wear one. The light bound counts
+// only the stones left, the lines that hold them, and that next key.
+int Bound(const Rules& r, const State& s, bool light = false) {
   if (s.stones == 0) return 0;
   int near = s.stones + 1;
   if (!Blocks(s.Code(r, s.cell), s.direction)) {
@@ -293,8 +459,10 @@ int Bound(const Rules& r, const State& s) {
     }
   }
   int forward = 0;
-  const int lines = LinesToCover(r, s, forward);
-  return std::max(near, s.stones + lines - forward);
+  int lines = 0;
+  const int runs = RunsToCover(r, s, forward, lines);
+  if (light) return std::max(near, s.stones + lines - forward);
+  return std::max(near, s.stones + runs - forward + Detours(r, s));
 }
 
 // Dead-state tests; each one only throws away states that cannot be solved.
@@ -392,63 +560,90 @@ class Pruner {
   int32_t stamp_ = 0;
 };
 
-// Every state met, packed, with the way it was first reached.
+// Every state met, packed, with the way it was best reached. States of the
+// same core are chained, so that a state can be compared with those that
+// differ from it only in the jumps held and the spare stones left.
 class StateStore {
  public:
-  explicit StateStore(int words) : words_(words) { table_.assign(1 << 16, -1); }
+  explicit StateStore(const Rules& r) : rules_(r), words_(r.words) { table_.assign(1 << 16, -1); }
 
   int64_t Size() const { return static_cast<int64_t>(parent_.size()); }
   const uint64_t* Packed(int32_t node) const { return &arena_[static_cast<size_t>(node) * static_cast<size_t>(words_)]; }
 
+  // The last node stored with the core of `packed` (-1: none); `next_`
+  // leads to the others.
+  int32_t First(const uint64_t* packed) const {
+    const size_t mask = table_.size() - 1;
+    for (size_t at = rules_.CoreHash(packed) & mask;; at = (at + 1) & mask) {
+      const int32_t node = table_[at];
+      if (node < 0 || rules_.SameCore(packed, Packed(node))) return node;
+    }
+  }
+
+  // A new node for `packed`.
+  int32_t Add(const uint64_t* packed) {
+    if (2 * (cores_ + 1) > static_cast<int64_t>(table_.size())) Grow();
+    const size_t mask = table_.size() - 1;
+    size_t at = rules_.CoreHash(packed) & mask;
+    while (table_[at] >= 0 && !rules_.SameCore(packed, Packed(table_[at]))) at = (at + 1) & mask;
+    const auto id = static_cast<int32_t>(parent_.size());
+    if (table_[at] < 0) ++cores_;
+    next_.push_back(table_[at]);
+    table_[at] = id;
+    arena_.insert(arena_.end(), packed, packed + words_);
+    parent_.push_back(-1);
+    move_.push_back(0);
+    cost_.push_back(INT32_MAX);
+    return id;
+  }
+
+  bool Same(const uint64_t* packed, int32_t node) const {
+    const uint64_t* held = Packed(node);
+    for (int w = 0; w < words_; ++w)
+      if (packed[w] != held[w]) return false;
+    return true;
+  }
+
   // The node holding `packed`, adding it when new (`added` says which).
   int32_t Find(const uint64_t* packed, bool& added) {
-    if (2 * (Size() + 1) > static_cast<int64_t>(table_.size())) Grow();
-    const size_t mask = table_.size() - 1;
-    for (size_t at = Hash(packed) & mask;; at = (at + 1) & mask) {
-      const int32_t node = table_[at];
-      if (node < 0) {
-        added = true;
-        const auto id = static_cast<int32_t>(parent_.size());
-        table_[at] = id;
-        arena_.insert(arena_.end(), packed, packed + words_);
-        parent_.push_back(-1);
-        move_.push_back(0);
-        cost_.push_back(INT32_MAX);
-        return id;
-      }
-      if (std::equal(packed, packed + words_, Packed(node))) {
+    for (int32_t node = First(packed); node >= 0; node = next_[static_cast<size_t>(node)]) {
+      if (Same(packed, node)) {
         added = false;
         return node;
       }
     }
+    added = true;
+    return Add(packed);
   }
 
   std::vector<int32_t> parent_;
   std::vector<uint8_t> move_;  // direction, plus 4 for a jump
   std::vector<int32_t> cost_;  // keys from the start
+  std::vector<int32_t> next_;  // the node stored before it with the same core
 
  private:
-  uint64_t Hash(const uint64_t* packed) const {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (int w = 0; w < words_; ++w) {
-      h ^= packed[w] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-      h *= 0xBF58476D1CE4E5B9ull;
-      h ^= h >> 31;
-    }
-    return h;
-  }
   void Grow() {
     std::vector<int32_t> bigger(table_.size() * 2, -1);
     const size_t mask = bigger.size() - 1;
-    for (int32_t node = 0; node < static_cast<int32_t>(parent_.size()); ++node) {
-      size_t at = Hash(Packed(node)) & mask;
-      while (bigger[at] >= 0) at = (at + 1) & mask;
-      bigger[at] = node;
+    // The newest node of each core heads its chain.
+    for (int32_t node = static_cast<int32_t>(parent_.size()) - 1; node >= 0; --node) {
+      size_t at = rules_.CoreHash(Packed(node)) & mask;
+      bool known = false;
+      while (bigger[at] >= 0) {
+        if (rules_.SameCore(Packed(node), Packed(bigger[at]))) {
+          known = true;
+          break;
+        }
+        at = (at + 1) & mask;
+      }
+      if (!known) bigger[at] = node;
     }
     table_.swap(bigger);
   }
 
+  const Rules& rules_;
   int words_;
+  int64_t cores_ = 0;
   std::vector<uint64_t> arena_;
   std::vector<int32_t> table_;
 };
@@ -515,12 +710,23 @@ int CountStones(const Puzzle& puzzle) {
   return stones;
 }
 
-Result Solve(const Puzzle& puzzle, const Limits& limits) {
-  const auto started = std::chrono::steady_clock::now();
+int64_t StatesWithin(const Puzzle& puzzle, int64_t bytes) {
+  // Per state: the packed words and the node's fields, the open list's
+  // entries and the hash table, with room for the vectors' doubling.
+  const Rules rules(puzzle);
+  return bytes / (96 + 16 * static_cast<int64_t>(rules.words));
+}
+
+namespace {
+
+// The best-first search. With `limits.shortest`, `strong` chooses the full
+// bound and drops beaten states; otherwise the light bound, all states kept.
+Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
+              std::chrono::steady_clock::time_point started) {
   Result result;
   const Rules rules(puzzle);
   Pruner pruner(rules);
-  StateStore store(rules.words);
+  StateStore store(rules);
   const State start = StartState(puzzle, rules);
   const auto finish = [&](Outcome outcome) {
     result.outcome = outcome;
@@ -536,7 +742,11 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   const int64_t weight = limits.shortest ? 1 : 3;
   std::vector<uint64_t> packed(static_cast<size_t>(rules.words));
   std::priority_queue<OpenEntry> open;
-  std::vector<uint8_t> expanded;
+  std::vector<uint8_t> expanded;  // per node: kExpanded, kBeaten
+  constexpr uint8_t kExpanded = 1, kBeaten = 2;
+  // States of one core seen for dominance, newest first: enough to catch
+  // most, few enough that a long chain costs little.
+  constexpr int kScan = 16;
   std::vector<int16_t> stonesOf;
   bool added = false;
   start.Pack(rules, packed.data());
@@ -545,7 +755,8 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   expanded.push_back(0);
   stonesOf.push_back(static_cast<int16_t>(start.stones));
   if (!pruner.Alive(start)) return finish(Outcome::NoSolution);
-  open.push({weight * (limits.shortest ? Bound(rules, start) : start.stones), 0, root, 0});
+  const bool beats = limits.shortest && strong;  // drop beaten states
+  open.push({weight * (limits.shortest ? Bound(rules, start, !strong) : start.stones), 0, root, 0});
 
   int32_t goal = -1;
   State s;
@@ -559,7 +770,8 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
       break;
     }
     if (expanded[node] && !limits.shortest) continue;
-    expanded[node] = 1;
+    if (expanded[node] & kBeaten) continue;
+    expanded[node] |= kExpanded;
     ++result.expanded;
     if ((result.expanded & 1023) == 0) {
       const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -572,7 +784,26 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
       if (!s.Go(rules, move & 3, (move & 4) ? 2 : 1)) continue;
       const int32_t cost = top.cost + ((move & 3) == from ? 1 : 2);
       s.Pack(rules, packed.data());
-      const int32_t child = store.Find(packed.data(), added);
+      int32_t child = -1;
+      if (beats) {
+        // A state no better than one reached at no higher cost is dropped:
+        // whatever it could still do, the other can do as well.
+        bool beaten = false;
+        int scan = 0;
+        for (int32_t n = store.First(packed.data()); n >= 0 && !beaten && scan < kScan; n = store.next_[static_cast<size_t>(n)], ++scan) {
+          if (store.Same(packed.data(), n)) {
+            child = n;
+          } else {
+            const int32_t known = store.cost_[static_cast<size_t>(n)];
+            beaten = known >= 0 && known <= cost && rules.Covers(store.Packed(n), packed.data());
+          }
+        }
+        if (beaten) continue;
+        added = child < 0;
+        if (added) child = store.Add(packed.data());
+      } else {
+        child = store.Find(packed.data(), added);
+      }
       const auto c = static_cast<size_t>(child);
       if (added) {
         expanded.push_back(0);
@@ -587,11 +818,20 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
       store.cost_[c] = cost;
       store.parent_[c] = top.node;
       store.move_[c] = static_cast<uint8_t>(move);
+      if (beats) {
+        // And the states it beats need not be searched on.
+        expanded[c] &= ~kBeaten;
+        int scan = 0;
+        for (int32_t n = store.First(packed.data()); n >= 0 && scan < kScan; n = store.next_[static_cast<size_t>(n)], ++scan) {
+          if (n != child && store.cost_[static_cast<size_t>(n)] >= cost && rules.Covers(packed.data(), store.Packed(n)))
+            expanded[static_cast<size_t>(n)] |= kBeaten;
+        }
+      }
       if (s.stones == 0 && !limits.shortest) {
         goal = child;
         break;
       }
-      open.push({cost + weight * (limits.shortest ? Bound(rules, s) : s.stones), cost, child, pruner.Onward(s)});
+      open.push({cost + weight * (limits.shortest ? Bound(rules, s, !strong) : s.stones), cost, child, pruner.Onward(s)});
     }
     if (goal >= 0) break;
     if (store.Size() >= limits.maxStates) return finish(Outcome::GaveUp);
@@ -609,6 +849,28 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   }
   Replay(puzzle, result.keys, &result.lifeStones, &result.bonusStones);
   return finish(Outcome::Solved);
+}
+
+}  // namespace
+
+Result Solve(const Puzzle& puzzle, const Limits& limits) {
+  const auto started = std::chrono::steady_clock::now();
+  if (!limits.shortest) return Search(puzzle, limits, false, started);
+  // Of several shortest solutions, the one the light search meets first is
+  // taken, so that a level keeps its solution, and the grade that follows
+  // it, however the full bound may improve. The light search is cheap where
+  // the level is; beyond its states the full search proves the minimum.
+  if (limits.lightStates <= 0) return Search(puzzle, limits, true, started);
+  Limits light = limits;
+  light.maxStates = std::min(limits.maxStates, limits.lightStates);
+  const Result first = Search(puzzle, light, false, started);
+  if (first.outcome != Outcome::GaveUp || light.maxStates == limits.maxStates) return first;
+  Limits full = limits;
+  full.maxStates = limits.maxStates - first.states;
+  Result result = Search(puzzle, full, true, started);
+  result.states += first.states;
+  result.expanded += first.expanded;
+  return result;
 }
 
 bool ApplyMove(Puzzle& p, int direction, bool jump, std::vector<Key>* keys) {

@@ -34,11 +34,24 @@ const char* KeyName(Key key);
 struct Limits {
   int64_t maxStates = 2'000'000;  // states stored before giving up
   double maxSeconds = 20.0;       // search time before giving up
-  // Proves the fewest key presses (A* with a lower bound); slower, for small
-  // levels. Otherwise the search leans towards progress and takes the first
+  // Proves the fewest key presses (A* with a lower bound, dropping states
+  // that another reached at no higher cost beats); slower, for small levels.
+  // Otherwise the search leans towards progress and takes the first
   // solution it meets.
   bool shortest = false;
+  // With `shortest`: the states a light search (a bound of the stones and
+  // lines left, every state kept) may store first. Its pick among equally
+  // short solutions is kept, so a level keeps its solution as the full
+  // search improves; 0 goes straight to the full search.
+  int64_t lightStates = 100'000;
 };
+
+// How many states of the puzzle's search fit in `bytes` of memory (a
+// count that depends on the board alone, the same on every machine).
+int64_t StatesWithin(const Puzzle& puzzle, int64_t bytes);
+
+// The memory the proof of the fewest keys may fill when no limit is given.
+constexpr int64_t kShortestBytes = int64_t{1} << 30;
 
 enum class Outcome { Solved, NoSolution, GaveUp };
 
