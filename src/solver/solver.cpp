@@ -755,11 +755,13 @@ Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
   expanded.push_back(0);
   stonesOf.push_back(static_cast<int16_t>(start.stones));
   if (!pruner.Alive(start)) return finish(Outcome::NoSolution);
-  const bool beats = limits.shortest && strong;  // drop beaten states
+  const bool dominance = limits.shortest && strong;  // drop beaten states
+  std::array<int32_t, kScan> beats{};  // the states a new one beats
+  int beatenByChild = 0;
   open.push({weight * (limits.shortest ? Bound(rules, start, !strong) : start.stones), 0, root, 0});
 
   int32_t goal = -1;
-  State s;
+  State base, s;
   while (!open.empty()) {
     const OpenEntry top = open.top();
     open.pop();
@@ -777,26 +779,30 @@ Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
       const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (spent > limits.maxSeconds) return finish(Outcome::GaveUp);
     }
+    base.Unpack(rules, store.Packed(top.node));
+    base.stones = stonesOf[node];
     for (int move = 0; move < 8; ++move) {
-      s.Unpack(rules, store.Packed(top.node));
-      s.stones = stonesOf[node];
+      s = base;
       const int from = s.direction;
       if (!s.Go(rules, move & 3, (move & 4) ? 2 : 1)) continue;
       const int32_t cost = top.cost + ((move & 3) == from ? 1 : 2);
       s.Pack(rules, packed.data());
       int32_t child = -1;
-      if (beats) {
+      if (dominance) {
         // A state no better than one reached at no higher cost is dropped:
         // whatever it could still do, the other can do as well.
         bool beaten = false;
         int scan = 0;
+        beatenByChild = 0;
         for (int32_t n = store.First(packed.data()); n >= 0 && !beaten && scan < kScan; n = store.next_[static_cast<size_t>(n)], ++scan) {
           if (store.Same(packed.data(), n)) {
             child = n;
-          } else {
-            const int32_t known = store.cost_[static_cast<size_t>(n)];
-            beaten = known >= 0 && known <= cost && rules.Covers(store.Packed(n), packed.data());
+            continue;
           }
+          const int32_t known = store.cost_[static_cast<size_t>(n)];
+          if (known < 0) continue;
+          beaten = known <= cost && rules.Covers(store.Packed(n), packed.data());
+          if (!beaten && known >= cost && rules.Covers(packed.data(), store.Packed(n))) beats[beatenByChild++] = n;
         }
         if (beaten) continue;
         added = child < 0;
@@ -818,14 +824,10 @@ Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
       store.cost_[c] = cost;
       store.parent_[c] = top.node;
       store.move_[c] = static_cast<uint8_t>(move);
-      if (beats) {
+      if (dominance) {
         // And the states it beats need not be searched on.
         expanded[c] &= ~kBeaten;
-        int scan = 0;
-        for (int32_t n = store.First(packed.data()); n >= 0 && scan < kScan; n = store.next_[static_cast<size_t>(n)], ++scan) {
-          if (n != child && store.cost_[static_cast<size_t>(n)] >= cost && rules.Covers(packed.data(), store.Packed(n)))
-            expanded[static_cast<size_t>(n)] |= kBeaten;
-        }
+        for (int k = 0; k < beatenByChild; ++k) expanded[static_cast<size_t>(beats[k])] |= kBeaten;
       }
       if (s.stones == 0 && !limits.shortest) {
         goal = child;
