@@ -433,6 +433,11 @@ TEST(SolverCheck, EachRuleSaysWhatFails) {
       {"JumpNotNeeded", {"KMGGGG"}, "needs: jump\n", "needs jump: the level can be cleared with its jump stones made single stones"},
       {"ReverseNeeded", {"KCEG"}, "needs: reverse\n", ""},
       {"RedAsAConstraint", {"KGGG", "GGEG", "GGGG"}, "needs: red\n", ""},
+      // A heart counts when taking it costs keys, or as bait that loses the
+      // level; one beyond the last stone is never reached (the level ends).
+      {"HeartWorthADetour", {"KHGG", " B"}, "needs: life\n", ""},
+      {"HeartAsBait", {"KGGG", " B"}, "needs: life\n", ""},
+      {"HeartBeyondTheLastStone", {"KGGB"}, "needs: life\n", "needs life: no play takes the life stones before the level ends"},
       {"HintOfAMissingStone", {"KGG"}, "hint: Mind the red stone.\n", "hint: speaks of red stones, the board has none"},
       {"NeedsAMissingStone", {"KGG"}, "needs: triple\n", "needs triple: the board has no triple stone"},
       {"Unsolvable", {"KG G"}, "", "solution: the level cannot be cleared"},

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <unordered_set>
+#include <utility>
 
 namespace solver {
 namespace {
@@ -29,9 +32,10 @@ std::string Where(int cell) {
   return text;
 }
 
-Result Shortest(const Puzzle& p, const CheckLimits& limits) {
+Result Shortest(const Puzzle& p, const CheckLimits& limits, std::vector<int> notLast = {}) {
   Limits l;
   l.shortest = true;
+  l.notLast = std::move(notLast);
   l.maxStates = limits.maxStates;
   l.maxSeconds = limits.maxSeconds;
   return Solve(p, l);
@@ -42,6 +46,42 @@ Outcome AnySolution(const Puzzle& p, const CheckLimits& limits) {
   l.maxStates = limits.maxStates;
   l.maxSeconds = limits.maxSeconds;
   return Solve(p, l).outcome;
+}
+
+// Whether some play steps on a stone of `code` while the level still runs
+// (at least one stone to wear is left), searched breadth first over at most
+// `maxStates` positions; `gaveUp` tells when that was not enough to know.
+bool TakenWhileRunning(const Puzzle& start, int16_t code, int64_t maxStates, bool& gaveUp) {
+  gaveUp = false;
+  const auto hash = [](const Puzzle& p) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    const auto mix = [&](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    for (int16_t c : p.cells) mix(static_cast<uint16_t>(c));
+    mix(static_cast<uint64_t>(p.column));
+    mix(static_cast<uint64_t>(p.row));
+    mix(static_cast<uint64_t>(p.facing));
+    mix(static_cast<uint64_t>(p.jumps));
+    return h;
+  };
+  std::unordered_set<uint64_t> seen{hash(start)};
+  std::deque<Puzzle> queue{start};
+  while (!queue.empty()) {
+    const Puzzle here = queue.front();
+    queue.pop_front();
+    for (int move = 0; move < 8; ++move) {
+      Puzzle next = here;
+      if (!ApplyMove(next, move & 3, move >= 4)) continue;
+      if (here.cells[static_cast<size_t>(kColumns * next.row + next.column + 1)] == code) return true;
+      if (CountStones(next) == 0) continue;  // the level has ended
+      if (!seen.insert(hash(next)).second) continue;
+      if (static_cast<int64_t>(seen.size()) > maxStates) {
+        gaveUp = true;
+        return false;
+      }
+      queue.push_back(std::move(next));
+    }
+  }
+  return false;
 }
 
 std::string Lower(std::string s) {
@@ -112,11 +152,30 @@ std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortes
   }
   if (shortestKeys < 0) return "the level's shortest solution is not known";
   if (kind == "life" || kind == "bonus") {
-    const Result r = Shortest(Replaced(puzzle, letter, 'G'), limits);
-    if (r.outcome == Outcome::NoSolution) return "";
+    // Made single stones, they must all be taken; none of them may be the
+    // last stone, as the level ends on its last stone and a heart or a
+    // question mark beyond it is never reached.
+    std::vector<int> cells;
+    const int16_t code = CodeOfLetter(letter);
+    for (int i = 1; i <= kCells; ++i)
+      if (puzzle.cells[static_cast<size_t>(i)] == code) cells.push_back(i);
+    const Result r = Shortest(Replaced(puzzle, letter, 'G'), limits, cells);
+    if (r.outcome == Outcome::NoSolution) {
+      // Bait: it can be taken, but then the level cannot be cleared. One
+      // that no play reaches before the level ends plays no part.
+      bool gaveUp = false;
+      if (TakenWhileRunning(puzzle, code, std::min<int64_t>(limits.maxStates, 200'000), gaveUp)) return "";
+      if (gaveUp) return "the solver gave up looking for a play that takes the " + kind + " stones";
+      return "no play takes the " + kind + " stones before the level ends";
+    }
     if (r.outcome == Outcome::GaveUp) return "the solver gave up on the level with its " + kind + " stones made single stones";
-    if (static_cast<int>(r.keys.size()) > shortestKeys) return "";
-    return "taking the " + kind + " stones costs no key: they lie on the shortest way";
+    if (static_cast<int>(r.keys.size()) <= shortestKeys)
+      return "taking the " + kind + " stones costs no key: they lie on the shortest way";
+    // The same keys on the real board clear it and take every one of them.
+    int life = 0, bonus = 0;
+    if (!Replay(puzzle, r.keys, &life, &bonus) || (kind == "life" ? life : bonus) < static_cast<int>(cells.size()))
+      return "the solution that takes the " + kind + " stones does not clear the level as it stands";
+    return "";
   }
   if (kind == "double" || kind == "triple") {
     // Worn more than once, the stone lets the walk come back: with single

@@ -785,6 +785,7 @@ Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
       s = base;
       const int from = s.direction;
       if (!s.Go(rules, move & 3, (move & 4) ? 2 : 1)) continue;
+      if (s.stones == 0 && std::find(limits.notLast.begin(), limits.notLast.end(), s.cell) != limits.notLast.end()) continue;
       const int32_t cost = top.cost + ((move & 3) == from ? 1 : 2);
       s.Pack(rules, packed.data());
       int32_t child = -1;

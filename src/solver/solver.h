@@ -44,6 +44,11 @@ struct Limits {
   // short solutions is kept, so a level keeps its solution as the full
   // search improves; 0 goes straight to the full search.
   int64_t lightStates = 100'000;
+  // Cells the last stone of a solution may not lie on: a heart or a question
+  // mark made an ordinary stone, to find the solutions that take it while
+  // the level still runs (the level ends on its last stone, before any step
+  // beyond it).
+  std::vector<int> notLast;
 };
 
 // How many states of the puzzle's search fit in `bytes` of memory (a
