@@ -6,7 +6,7 @@
 # build/fuzz. A rate is per second of the target's processor time (user and
 # system), which a busy machine disturbs far less than the clock. The start of
 # a target (loading, the first input) is left out: a rate is (N passes - 1
-# pass) / the time between them, N = 6, or 60, 600, ... until that time is a
+# pass) / the time between them, N = 6, or 51, 501, 5001 until that time is a
 # second or more; each count of passes is timed three times and the least time
 # taken. A build without the target shows "-".
 #   QUARLEN_FUZZ_TARGETS="level program"   the targets (default: every one)
@@ -15,12 +15,16 @@ cd "$(dirname "$0")/.."
 [ $# -gt 0 ] || set -- build/fuzz
 targets=${QUARLEN_FUZZ_TARGETS:-"font level highscore script program settings command_line files solver"}
 cpu_ms() {  # build target count: least processor milliseconds of three runs of count passes
-  local files=() i best=
-  for ((i = 0; i < $3; i++)); do files+=("$PWD/fuzz/corpus/$2"/*); done
+  # Passes as the corpus given again and again, so that no input follows
+  # itself; beyond 500 of them (a command line's length) each such pass
+  # runs every input count / 500 times in a row (-runs).
+  local files=() i best= times=1 copies=$3
+  [ "$copies" -le 501 ] || { times=$(( ($3 + 500) / 501 )); copies=501; }
+  for ((i = 0; i < copies; i++)); do files+=("$PWD/fuzz/corpus/$2"/*); done
   for i in 1 2 3; do
     local t
     # bash's time: the processor seconds of the target, user + system.
-    t=$( { TIMEFORMAT='%3U %3S'; time "$1/fuzz_$2" "${files[@]}" >/dev/null 2>&1; } 2>&1 ) ||
+    t=$( { TIMEFORMAT='%3U %3S'; time "$1/fuzz_$2" -runs="$times" "${files[@]}" >/dev/null 2>&1; } 2>&1 ) ||
       { echo "fuzz_$2 in $1 failed" >&2; exit 1; }
     t=$(awk '{ printf "%d", ($1 + $2) * 1000 }' <<<"$t")
     [ -n "$best" ] && [ "$best" -le "$t" ] || best=$t
@@ -46,6 +50,7 @@ for t in $targets; do
       [ "$ms" -lt 1000 ] && [ "$passes" -lt 6000 ] || break
       passes=$(( (passes - 1) * 10 + 1 ))
     done
+    [ "$passes" -le 501 ] || passes=$(( (passes + 500) / 501 * 501 ))  # as cpu_ms ran them
     printf ' %17d in/s' $(( (passes - 1) * n * 1000 / ms ))
   done
   echo
