@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installed layout, from the play configuration's tree: install into a
 # scratch prefix, run both programs from there, check the desktop entry, the
-# AppStream data, the window's class and the manual pages; then the packages:
-# cpack's and Debian's, lintian on both, each built twice to the same bytes.
-# It starts once the Release stage has built its tree (while that stage tests).
+# AppStream data, the window's class and the manual pages (the packages:
+# 41-install-packages). It starts once the Release stage has built its tree
+# (while that stage tests).
 # after: 20-release:built
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -18,4 +18,3 @@ case " ${QUARLEN_STAGES_RUN:-} " in
     ;;
 esac
 bash tests/install/install_test.sh "$build" .
-bash tests/install/packages_test.sh .
