@@ -2,8 +2,8 @@
 # driver and a virtual game controller (no display needed).
 if(QUARLEN_WINDOW AND QUARLEN_BUILD_TESTS AND NOT WIN32 AND NOT EMSCRIPTEN)
   file(GLOB QUARLEN_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS tests/window/*.cpp)
-  add_executable(quarlen_window_tests ${QUARLEN_WINDOW_TEST_SOURCES} ${QUARLEN_SDL_SOURCES})
+  add_executable(quarlen_window_tests ${QUARLEN_WINDOW_TEST_SOURCES})
   target_include_directories(quarlen_window_tests PRIVATE tests)
-  target_link_libraries(quarlen_window_tests PRIVATE quarlen_core SDL2::SDL2 GTest::gtest GTest::gtest_main)
+  target_link_libraries(quarlen_window_tests PRIVATE quarlen_sdl GTest::gtest GTest::gtest_main)
   gtest_discover_tests(quarlen_window_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
