@@ -25,7 +25,13 @@ log() { echo "build-windows: $*" >&2; }
 # --- SDL2 -------------------------------------------------------------------
 sdl_wanted=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)
 compiler=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
-key="${sdl_wanted:-any}-gcc$compiler-$(sha256sum "$toolchain" | cut -c1-12)"
+# Only the parts of SDL2 the game uses: video and rendering, events, the
+# keyboard, game controllers (joysticks, HIDAPI), timers, threads, loading
+# libraries. Sound, haptics, sensors, power, locale and URLs are left out,
+# which shortens the build by a good part.
+sdl_options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+  -DSDL_AUDIO=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
+key="${sdl_wanted:-any}-gcc$compiler-$( (cat "$toolchain"; echo "${sdl_options[*]}") | sha256sum | cut -c1-12)"
 sdl="$cache/sdl2-mingw-w64/$key"
 if [ -f "$sdl/.complete" ]; then
   log "SDL2 from the cache: $sdl"
@@ -57,7 +63,7 @@ else
   [ -n "$source_dir" ] || { log "apt-get source libsdl2 left no source tree"; exit 1; }
   rm -rf "$sdl.partial"
   cmake -S "$source_dir" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$sdl.partial" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF >"$work/configure.log" ||
+    -DCMAKE_INSTALL_PREFIX="$sdl.partial" "${sdl_options[@]}" >"$work/configure.log" ||
     { cat "$work/configure.log" >&2; exit 1; }
   cmake --build "$work/build" -j"$jobs" >"$work/build.log" || { tail -n 50 "$work/build.log" >&2; exit 1; }
   cmake --install "$work/build" --strip >/dev/null
