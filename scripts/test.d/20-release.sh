@@ -6,10 +6,10 @@
 # Windows stages wait for.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=build/release-test
+. scripts/release-tree.sh
+build=$release_tree
 mark() { [ -z "${QUARLEN_MARKS:-}" ] || touch "$QUARLEN_MARKS.$1"; }
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON \
-  ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
+release_tree_configure
 cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target quarlen quarlen-script
 mark programs
 cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}"

@@ -8,17 +8,9 @@
 # waits
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=build/release-test
-# The Release stage builds the tree when it is run; alone, this stage builds
-# what it needs itself.
-case " ${QUARLEN_STAGES_RUN:-} " in
-  *" 20-release "*) ;;
-  *)
-    [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON \
-      -DQUARLEN_TESTS=ON ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
-    cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target quarlen quarlen-script
-    ;;
-esac
+. scripts/release-tree.sh
+release_tree_ready quarlen quarlen-script
+build=$release_tree
 # Run directly, not by ctest: the Release stage's ctest may be running in the
 # same tree. The time limit is the one ctest gives the test.
 timeout --kill-after=30 900 bash tests/replay_xvfb.sh "$build" .

@@ -7,14 +7,6 @@
 # after: 20-release:built
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=build/release-test
-# The Release stage builds the tree when it is run; alone, this stage does.
-case " ${QUARLEN_STAGES_RUN:-} " in
-  *" 20-release "*) ;;
-  *)
-    [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON \
-      ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
-    cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}"
-    ;;
-esac
-bash tests/install/install_test.sh "$build" .
+. scripts/release-tree.sh
+release_tree_ready
+bash tests/install/install_test.sh "$release_tree" .

@@ -4,27 +4,19 @@
 # every level solution, and a session that saves a screenshot, the highscore
 # table (made, then replaced) and a level must leave exactly the files and
 # screens the native build leaves; then the zip's window program on a private
-# X server (tests/install/windows_game_test.sh). The cross build starts at
-# once; the native program it is compared with comes from the Release stage's
-# tree, built by then (a mark of that stage).
+# X server (tests/install/windows_game_test.sh). The native program it is
+# compared with is the Release stage's quarlen-script: the stage starts once
+# that is built (a mark of the Release stage).
 # after: 20-release:programs
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-jobs=${QUARLEN_JOBS:-$(nproc)}
 QUARLEN_WERROR=ON scripts/build-windows.sh build/windows-game
 build=build/windows-game/game
 # The native program to compare with: the play configuration's tree.
-native=build/release-test
-# The Release stage builds that tree when it is run; alone, this stage does.
-case " ${QUARLEN_STAGES_RUN:-} " in
-  *" 20-release "*) ;;
-  *)
-    [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON \
-      -DQUARLEN_TESTS=ON ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
-    cmake --build "$native" -j"$jobs" --target quarlen-script
-    ;;
-esac
+. scripts/release-tree.sh
+native=$release_tree
+release_tree_ready quarlen-script
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -7,16 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${QUARLEN_JOBS:-$(nproc)}
 QUARLEN_JOBS=$jobs scripts/build-web.sh build/web-test -DQUARLEN_WERROR=ON
-native=build/release-test
-# The Release stage builds that tree when it is run; alone, this stage does.
-case " ${QUARLEN_STAGES_RUN:-} " in
-  *" 20-release "*) ;;
-  *)
-    [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_WERROR=ON \
-      -DQUARLEN_TESTS=ON ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
-    cmake --build "$native" -j"$jobs" --target quarlen-script
-    ;;
-esac
+. scripts/release-tree.sh
+native=$release_tree
+release_tree_ready quarlen-script
 # What a player downloads to start the game: the page's .br and .gz copies,
 # as a server that sends them gives them.
 site=build/web-test/site
