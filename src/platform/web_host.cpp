@@ -95,12 +95,14 @@ void WebHost::ShowLevelCard(const LevelCard& card) {
     if (!SaveWindowSettings(kSettingsFile, settings)) PrintLine("quarlen: could not keep the level reached");
   }
   if (!displayOpen_ || !cards_) return;
+  // The clock is held at what it reads now, before the card holds it.
+  heldClock_ = RawClock();
   card_ = LevelCardLines(card, reached, GoOnWay::PageAddress);
+  ++overlayChanges_;
   std::string text;
   for (const FrontLine& line : *card_)
     if (!line.text.empty()) text += (text.empty() ? "" : "\n") + line.text;
   quarlen_card_text(text.c_str());
-  heldClock_ = RawClock();
   heldSince_ = emscripten_get_now();
   keys_.clear();
   PresentIfChanged();
@@ -110,13 +112,15 @@ void WebHost::ShowNotice(const std::string& text) {
   if (!displayOpen_) return;
   if (notices_.size() == 4) notices_.erase(notices_.begin());
   notices_.push_back(Notice{text, emscripten_get_now() + kNoticeMs});
+  ++overlayChanges_;
   PresentIfChanged();
 }
 
 bool WebHost::NoticesShown() {
   const double now = emscripten_get_now();
-  notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.until <= now; }),
-                 notices_.end());
+  const auto gone = std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.until <= now; });
+  if (gone != notices_.end()) ++overlayChanges_;
+  notices_.erase(gone, notices_.end());
   return !notices_.empty();
 }
 
@@ -127,6 +131,7 @@ bool WebHost::PollKey(KeyCode& key) {
     // where the card held it.
     keys_.clear();
     card_.reset();
+    ++overlayChanges_;
     quarlen_card_text("");
     clockShift_ += (emscripten_get_now() - heldSince_) / 1000.0;
     PresentIfChanged();
@@ -134,13 +139,7 @@ bool WebHost::PollKey(KeyCode& key) {
   }
   if (keys_.empty() || card_) {
     PresentIfChanged();
-    int64_t wait = clockWatched_ && !card_ ? kPollWaitMs : kIdleWaitMs;
-    for (const Notice& notice : notices_)
-      wait = std::clamp<int64_t>(static_cast<int64_t>(notice.until - emscripten_get_now()) + 1, 1, wait);
-    for (const auto repeat : {pad_.NextRepeat(), touch_.NextRepeat()}) {
-      if (repeat) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
-    }
-    Wait(static_cast<int>(wait));
+    Wait(WaitUntilDue(clockWatched_ && !card_ ? kPollWaitMs : kIdleWaitMs));
     clockWatched_ = false;
     return false;
   }
@@ -180,8 +179,9 @@ void WebHost::TakeInput() {
 double WebHost::RawClock() {
   clockWatched_ = true;
   if (card_) {
-    // Held while the card shows; the page waits for a key meanwhile.
-    Wait(kPollWaitMs);
+    // Held while the card shows; the page sleeps until a key (or a notice
+    // or a held key's repeat that is due) wakes it.
+    Wait(WaitUntilDue(kIdleWaitMs));
     return heldClock_;
   }
   double seconds = std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0);
@@ -208,6 +208,16 @@ DateTime WebHost::Now() {
                   local.tm_hour, local.tm_min,     std::min(local.tm_sec, 59)};
 }
 
+int WebHost::WaitUntilDue(int64_t longest) {
+  int64_t wait = longest;
+  for (const Notice& notice : notices_)
+    wait = std::clamp<int64_t>(static_cast<int64_t>(notice.until - emscripten_get_now()) + 1, 1, wait);
+  for (const auto repeat : {pad_.NextRepeat(), touch_.NextRepeat()}) {
+    if (repeat) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
+  }
+  return static_cast<int>(wait);
+}
+
 void WebHost::Wait(int milliseconds) {
   quarlen_wait(milliseconds, static_cast<int>(keys_.size()));
   waitedSinceClock_ = true;
@@ -215,8 +225,9 @@ void WebHost::Wait(int milliseconds) {
 
 void WebHost::PresentIfChanged() {
   const bool overlay = card_.has_value() || NoticesShown();
-  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && !overlay && !overlayShown_)) return;
-  overlayShown_ = overlay;
+  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && overlayChanges_ == overlayShownChanges_))
+    return;
+  overlayShownChanges_ = overlayChanges_;
   shownGeneration_ = videoCard.generation;
   shownOnce_ = true;
   uint8_t colours[256][3];

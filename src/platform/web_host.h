@@ -37,6 +37,9 @@ class WebHost : public Host {
  private:
   // Shows display memory on the canvas when it changed since last shown.
   void PresentIfChanged();
+  // The longest wait up to `longest` ms that lets a notice go and a held
+  // key repeat on time.
+  int WaitUntilDue(int64_t longest);
   // Gives control to the browser for up to `milliseconds`; a key ends it early.
   void Wait(int milliseconds);
   // Takes what the page has queued (keys, buttons, sticks) and the repeats
@@ -68,7 +71,10 @@ class WebHost : public Host {
     double until;  // milliseconds of the page's steady clock
   };
   std::vector<Notice> notices_;
-  bool overlayShown_ = false;
+  // Counts every change of the card and the notices; the picture is shown
+  // again only when display memory or this count moved since last shown.
+  uint64_t overlayChanges_ = 0;
+  uint64_t overlayShownChanges_ = 0;
   std::vector<uint32_t> overlayFrame_;
   double heldClock_ = 0;    // what the clock reads while the card shows
   double heldSince_ = 0;    // steady milliseconds when the card came

@@ -424,6 +424,26 @@ const kVirtualPad = `(() => {
   window.requestAnimationFrame = (f) => frame((t) => { window.quarlenTestFrames++; f(t); });
 })()`;
 
+// How the page sleeps for `ms`: the program's waits (each one a wake-up of
+// the page) and the share of the time its main thread was busy.
+async function Asleep(page, ms) {
+  await page.Evaluate(`(() => {
+    window.quarlenTestWaits = 0;
+    if (!Module.quarlenHost.countedWait) {
+      const wait = Module.quarlenHost.wait;
+      Module.quarlenHost.countedWait = true;
+      Module.quarlenHost.wait = function () { window.quarlenTestWaits++; return wait.apply(this, arguments); };
+    }
+  })()`);
+  const metric = async () => Object.fromEntries(
+    (await page.Send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const m0 = await metric();
+  await Sleep(ms);
+  const m1 = await metric();
+  const waits = await page.Evaluate('quarlenTestWaits');
+  return { waits, busy: (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp) };
+}
+
 async function Pad(page, buttons, axes = [0, 0]) {
   await page.Evaluate(`quarlenTestPad(${JSON.stringify(buttons)}, ${JSON.stringify(axes)}); quarlenTestPad([])`);
   await page.WaitFor('quarlenTestPadQueued() === 0', 'the page to read the controller');
@@ -452,16 +472,13 @@ async function Gamepad(browser, url) {
   const other = await browser.NewPage();
   await browser.Send('Target.activateTarget', { targetId: other.targetId });
   await page.WaitFor('document.hidden', 'the page to be hidden');
-  await page.Evaluate(`(() => {
-    window.quarlenTestWaits = 0;
-    const wait = Module.quarlenHost.wait;
-    Module.quarlenHost.wait = function () { window.quarlenTestWaits++; return wait.apply(this, arguments); };
-  })()`);
   const frames0 = await page.Evaluate('quarlenTestFrames');
-  await Sleep(3000);
-  const [frames1, waits] = JSON.parse(await page.Evaluate('JSON.stringify([quarlenTestFrames, quarlenTestWaits])'));
-  Check(frames1 === frames0 && waits <= 4, 'a hidden page draws no frames and wakes at most once a second',
-    `${frames1 - frames0} frames, ${waits} waits in 3 s`);
+  const hidden = await Asleep(page, 3000);
+  const frames1 = await page.Evaluate('quarlenTestFrames');
+  Check(frames1 === frames0 && hidden.waits <= 4, 'a hidden page draws no frames and wakes at most once a second',
+    `${frames1 - frames0} frames, ${hidden.waits} waits in 3 s`);
+  console.log(`measured: hidden during a game, main thread busy ${(100 * hidden.busy).toFixed(3)} %, ` +
+    `${hidden.waits} wake-ups over 3 s`);
   await browser.Send('Target.closeTarget', { targetId: other.targetId });
   await browser.Send('Target.activateTarget', { targetId: page.targetId });
   await page.WaitFor('!document.hidden', 'the page to be shown again');
@@ -496,6 +513,17 @@ async function Cards(browser, url) {
   const card = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
   Check(card.includes('\nYou have reached level 2:\nadd ?level=2 to the address to start there\n'),
     'after a reload the card of level 1 names level 2, reached before, and ?level=2', JSON.stringify(card));
+  // The card pauses the game, and nothing changes until a key: the clock
+  // stands where it was, nothing is drawn, and the page sleeps.
+  const framesShown = await page.Evaluate('Number(document.body.dataset.frames)');
+  const paused = await Asleep(page, 3000);
+  const framesAfter = await page.Evaluate('Number(document.body.dataset.frames)');
+  Check(framesAfter === framesShown, 'while the card shows nothing is drawn: the clock stands still',
+    `${framesAfter - framesShown} pictures drawn`);
+  Check(paused.waits <= 4, 'while the card shows the page wakes at most once a second',
+    `${paused.waits} waits in 3 s`);
+  console.log(`measured: paused by the level card, main thread busy ${(100 * paused.busy).toFixed(3)} %, ` +
+    `${paused.waits} wake-ups over 3 s`);
 
   // A damaged file in the storage: the page plays on as if nothing was reached.
   await PutEntry(page, '/quarlen/settings.ini',
