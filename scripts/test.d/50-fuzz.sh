@@ -24,7 +24,8 @@ failed=()
 summary=()
 # Every target at once, each with fuzzing processes on a share of the
 # machine's cores (QUARLEN_CORES, from the test command; else the stage's
-# share) by its weight: the targets whose inputs play whole games get more.
+# share) by its weight: the targets whose inputs play whole games get more,
+# and the font target, whose every input is drawn as text.
 # Where there are fewer cores than targets, they take turns, as many at a
 # time as there are cores, the time shared out between the turns. All of a
 # target's processes work on one corpus folder, each taking in what the
@@ -35,8 +36,8 @@ cores=${QUARLEN_CORES:-$jobs}
 [ "$cores" -ge 1 ] || cores=1
 weight() {
   case $1 in
-    level | program) echo 3 ;;
-    font | highscore | solver) echo 2 ;;
+    level | program | font) echo 3 ;;
+    highscore | solver) echo 2 ;;
     *) echo 1 ;;
   esac
 }
