@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # GCC, AddressSanitizer and UndefinedBehaviorSanitizer; -O2 keeps the suite quick
-# and the checks the same.
+# and the checks the same. The tests' own sources are built with -O0: that
+# halves the processor time of the build (904 s against 466 s, measured on
+# 2026-12-21), and their checks run in the code under test, built with -O2.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O2" \
-  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON \
+  -DQUARLEN_SANITIZE=ON -DQUARLEN_WERROR=ON -DQUARLEN_TESTS=ON -DQUARLEN_TEST_OPTIMIZE=-O0 \
   ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
 cmake --build build/test -j"${QUARLEN_JOBS:-$(nproc)}"
 cd build/test
