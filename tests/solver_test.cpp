@@ -140,20 +140,25 @@ int FewestKeysByBruteForce(const solver::Puzzle& start) {
 // keys, and "no solution" is true: boards of every kind of stone, and
 // boards crowded with jump stones, where a position held with fewer jumps or
 // fewer jump stones left is dropped and the bound counts the detours over
-// stones that wear nothing.
-TEST(SolverShortest, MatchesABruteForceSearch) {
-  struct Boards {
-    const char* what;
-    std::string kinds;  // drawn from evenly, so a letter given twice is twice as likely
-    int width, widthSpan, height, heightSpan;
-    int count;
-    int solvable;  // at least this many have a solution
-  };
-  const std::vector<Boards> sets = {
-      {"every kind", "GGGGFDHMMCEOPB ", 3, 3, 2, 2, 300, 50},
-      {"mostly jumps", "MMMMMMMGGFD", 3, 2, 3, 1, 120, 60},
-      {"jumps with red, reverse, grey and one-way", "MMMMMGGDECHOPN ", 3, 2, 3, 1, 120, 30},
-  };
+// stones that wear nothing. The three sets are drawn one after the other
+// from one stream of random numbers and run as three tests, side by side.
+struct BruteForceBoards {
+  const char* what;
+  std::string kinds;  // drawn from evenly, so a letter given twice is twice as likely
+  int width, widthSpan, height, heightSpan;
+  int count;
+  int solvable;  // at least this many have a solution
+};
+
+const std::vector<BruteForceBoards> kBruteForceSets = {
+    {"every kind", "GGGGFDHMMCEOPB ", 3, 3, 2, 2, 300, 50},
+    {"mostly jumps", "MMMMMMMGGFD", 3, 2, 3, 1, 120, 60},
+    {"jumps with red, reverse, grey and one-way", "MMMMMGGDECHOPN ", 3, 2, 3, 1, 120, 30},
+};
+
+class SolverShortestOnSmallBoards : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(SolverShortestOnSmallBoards, MatchesABruteForceSearch) {
   uint64_t state = 0x2545F4914F6CDD1Dull;
   const auto below = [&state](int n) {
     state ^= state << 13;
@@ -161,36 +166,44 @@ TEST(SolverShortest, MatchesABruteForceSearch) {
     state ^= state << 17;
     return static_cast<int>(state % static_cast<uint64_t>(n));
   };
-  for (const Boards& set : sets) {
-    int solved = 0;
-    for (int board = 0; board < set.count; ++board) {
-      const int width = set.width + below(set.widthSpan), height = set.height + below(set.heightSpan);
-      std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
-      for (std::string& row : rows)
-        for (char& cell : row) cell = set.kinds[static_cast<size_t>(below(static_cast<int>(set.kinds.size())))];
-      rows[static_cast<size_t>(below(height))][static_cast<size_t>(below(width))] = "IJKL"[below(4)];
-      const solver::Puzzle puzzle = PuzzleOf(rows);
-      const int fewest = FewestKeysByBruteForce(puzzle);
-      std::string shown = std::string(set.what) + ": ";
-      for (const std::string& row : rows) shown += "[" + row + "]";
-      // The light search first, as quarlen-solve runs it, and the full search alone.
-      for (int64_t light : {int64_t{100'000}, int64_t{0}}) {
-        solver::Limits limits;
-        limits.shortest = true;
-        limits.lightStates = light;
-        const solver::Result r = solver::Solve(puzzle, limits);
-        ASSERT_NE(r.outcome, solver::Outcome::GaveUp) << shown;
-        EXPECT_EQ(r.outcome == solver::Outcome::Solved ? static_cast<int>(r.keys.size()) : -1, fewest)
-            << shown << (light ? "" : " (full search)");
-        if (r.outcome == solver::Outcome::Solved) {
-          EXPECT_TRUE(solver::Replay(puzzle, r.keys)) << shown;
-        }
+  const auto draw = [&below](const BruteForceBoards& set) {
+    const int width = set.width + below(set.widthSpan), height = set.height + below(set.heightSpan);
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' '));
+    for (std::string& row : rows)
+      for (char& cell : row) cell = set.kinds[static_cast<size_t>(below(static_cast<int>(set.kinds.size())))];
+    rows[static_cast<size_t>(below(height))][static_cast<size_t>(below(width))] = "IJKL"[below(4)];
+    return rows;
+  };
+  // The boards of the sets before this one, drawn only to move the stream on.
+  for (size_t before = 0; before < GetParam(); ++before)
+    for (int board = 0; board < kBruteForceSets[before].count; ++board) draw(kBruteForceSets[before]);
+  const BruteForceBoards& set = kBruteForceSets[GetParam()];
+  int solved = 0;
+  for (int board = 0; board < set.count; ++board) {
+    const std::vector<std::string> rows = draw(set);
+    const solver::Puzzle puzzle = PuzzleOf(rows);
+    const int fewest = FewestKeysByBruteForce(puzzle);
+    std::string shown = std::string(set.what) + ": ";
+    for (const std::string& row : rows) shown += "[" + row + "]";
+    // The light search first, as quarlen-solve runs it, and the full search alone.
+    for (int64_t light : {int64_t{100'000}, int64_t{0}}) {
+      solver::Limits limits;
+      limits.shortest = true;
+      limits.lightStates = light;
+      const solver::Result r = solver::Solve(puzzle, limits);
+      ASSERT_NE(r.outcome, solver::Outcome::GaveUp) << shown;
+      EXPECT_EQ(r.outcome == solver::Outcome::Solved ? static_cast<int>(r.keys.size()) : -1, fewest)
+          << shown << (light ? "" : " (full search)");
+      if (r.outcome == solver::Outcome::Solved) {
+        EXPECT_TRUE(solver::Replay(puzzle, r.keys)) << shown;
       }
-      solved += fewest >= 0 ? 1 : 0;
     }
-    EXPECT_GE(solved, set.solvable) << set.what << ": the boards are not all hopeless";
+    solved += fewest >= 0 ? 1 : 0;
   }
+  EXPECT_GE(solved, set.solvable) << set.what << ": the boards are not all hopeless";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, SolverShortestOnSmallBoards, ::testing::Range(size_t{0}, kBruteForceSets.size()));
 
 // Boards crowded with jump stones that a search without dominance or
 // detours gave up on after two million states are proven well within that.
