@@ -95,8 +95,10 @@ void WebHost::ShowLevelCard(const LevelCard& card) {
     if (!SaveWindowSettings(kSettingsFile, settings)) PrintLine("quarlen: could not keep the level reached");
   }
   if (!displayOpen_ || !cards_) return;
-  // The clock is held at what it reads now, before the card holds it.
-  heldClock_ = RawClock();
+  // The clock is held at what the game last read (the level's start), so
+  // that no second passes under the card; the time between that reading and
+  // the card is counted once the card closes.
+  heldClock_ = lastReading_ >= 0 ? lastReading_ : RawClock();
   card_ = LevelCardLines(card, reached, GoOnWay::PageAddress);
   ++overlayChanges_;
   std::string text;
@@ -197,7 +199,8 @@ double WebHost::RawClock() {
   }
   waitedSinceClock_ = false;
   lastTick_ = tick;
-  return std::clamp(seconds, 0.0, 86399.99);
+  lastReading_ = std::clamp(seconds, 0.0, 86399.99);
+  return lastReading_;
 }
 
 DateTime WebHost::Now() {

@@ -77,6 +77,7 @@ class WebHost : public Host {
   uint64_t overlayShownChanges_ = 0;
   std::vector<uint32_t> overlayFrame_;
   double heldClock_ = 0;    // what the clock reads while the card shows
+  double lastReading_ = -1; // what the clock read last, -1 before the first reading
   double heldSince_ = 0;    // steady milliseconds when the card came
   double clockShift_ = 0;   // seconds the game's clock is behind the local time
 };
