@@ -181,7 +181,7 @@ TEST(ArgumentParser, TheProgramsAnswerAlike) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' " + c.args + " >out.txt 2>err.txt";
+    const std::string command = std::string("'") + testing_support::ScriptProgram() + "' " + c.args + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), c.status);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace {
 
 constexpr int kGlyphs = 94;  // codes 33 ... 126
@@ -22,7 +24,7 @@ struct Glyph {
 const char* const kFonts[] = {"xen", "arial", "cm9000"};
 
 std::string ReadWhole(const std::string& name) {
-  std::ifstream in(std::string(QUARLEN_DATA_DIR) + "/" + name + ".QBF", std::ios::binary);
+  std::ifstream in(std::string(testing_support::DataDir()) + "/" + name + ".QBF", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

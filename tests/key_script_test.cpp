@@ -35,7 +35,7 @@ TEST(KeyNames, EveryNameStandsForOneKeyAndBack) {
 
 // The page's own table (web/host.js) holds the same keys as the script's.
 TEST(KeyNames, TheBrowsersTableIsTheSame) {
-  std::ifstream in(fs::path(QUARLEN_SOURCE_DIR) / "web" / "host.js");
+  std::ifstream in(fs::path(SourceDir()) / "web" / "host.js");
   if (!in) GTEST_SKIP() << "no web/host.js";
   std::stringstream text;
   text << in.rdbuf();
@@ -132,7 +132,7 @@ TEST(KeyScriptRead, OnlyARegularFileWithinTheBound) {
   }
 
   // The runner refuses the big one with a message and status 2.
-  const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' big.txt 2>err.txt";
+  const std::string command = std::string("'") + ScriptProgram() + "' big.txt 2>err.txt";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);

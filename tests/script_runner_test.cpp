@@ -104,7 +104,7 @@ TEST(ScriptBinary, RefusesAScriptThatIsNoRegularFile) {
   ASSERT_EQ(::mkdir("folder", 0755), 0);
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
   for (const char* name : {"folder", "pipe", "missing"}) {
-    const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' " + name + " 2>err.txt";
+    const std::string command = std::string("'") + ScriptProgram() + "' " + name + " 2>err.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << name;
     EXPECT_EQ(WEXITSTATUS(raw), 2) << name;
@@ -129,7 +129,7 @@ TEST(ScriptBinary, DumpsAreWrittenWholeOrNotAtAll) {
   WriteFile("s.txt", std::string("dump old.tga\n"));
   // 100 blocks of 512 bytes: a disk full long before 307,986 bytes.
   const std::string command =
-      std::string("ulimit -f 100; trap '' XFSZ; '") + QUARLEN_SCRIPT_BIN + "' s.txt 2>/dev/null";
+      std::string("ulimit -f 100; trap '' XFSZ; '") + ScriptProgram() + "' s.txt 2>/dev/null";
   const int raw = std::system(("sh -c \"" + command + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 2);

@@ -37,7 +37,7 @@ solver::Puzzle PuzzleOf(const std::vector<std::string>& rows) {
 
 // Runs quarlen-solve with the arguments; its standard output goes to `out`.
 int RunSolver(const std::string& args, std::string* out = nullptr, std::string* errors = nullptr) {
-  const std::string command = std::string("'") + QUARLEN_SOLVE_BIN + "' " + args + " >solve.out 2>solve.err";
+  const std::string command = std::string("'") + SolveProgram() + "' " + args + " >solve.out 2>solve.err";
   const int raw = std::system(command.c_str());
   const auto text = [](const char* name) {
     const auto bytes = ReadFile(name);

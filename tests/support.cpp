@@ -16,6 +16,11 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+const char* DataDir() { return QUARLEN_DATA_DIR; }
+const char* SourceDir() { return QUARLEN_SOURCE_DIR; }
+const char* ScriptProgram() { return QUARLEN_SCRIPT_BIN; }
+const char* SolveProgram() { return QUARLEN_SOLVE_BIN; }
+
 ScratchDir::ScratchDir(bool withFonts) {
   previous_ = fs::current_path();
   std::random_device seed;
@@ -24,7 +29,7 @@ ScratchDir::ScratchDir(bool withFonts) {
   fs::create_directories(path_);
   if (withFonts) {
     for (const char* font : {"xen.QBF", "arial.QBF", "cm9000.QBF"}) {
-      const fs::path source = fs::path(QUARLEN_DATA_DIR) / font;
+      const fs::path source = fs::path(DataDir()) / font;
       if (fs::exists(source)) fs::copy_file(source, path_ / font);
     }
   }
@@ -101,7 +106,7 @@ int RunScriptBinary(const std::string& script, std::string* errors) {
   const std::string scriptName = "test-script.txt";
   WriteFile(scriptName, script);
   const std::string errName = "test-script.err";
-  const std::string command = std::string("'") + QUARLEN_SCRIPT_BIN + "' " + scriptName + " 2>" + errName;
+  const std::string command = std::string("'") + ScriptProgram() + "' " + scriptName + " 2>" + errName;
   const int raw = std::system(command.c_str());
   if (errors) {
     auto bytes = ReadFile(errName);

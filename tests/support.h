@@ -14,6 +14,14 @@
 
 namespace testing_support {
 
+// Where the checkout and the test build's programs are. Only support.cpp is
+// built knowing them, so that the other tests compile alike in every
+// checkout and a compiler cache serves them in a fresh clone.
+const char* DataDir();        // the checkout's data folder
+const char* SourceDir();      // the checkout
+const char* ScriptProgram();  // quarlen-script of this build
+const char* SolveProgram();   // quarlen-solve of this build
+
 // A new empty folder that becomes the current directory; removed afterwards.
 class ScratchDir {
  public:
