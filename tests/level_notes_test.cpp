@@ -24,12 +24,18 @@ TEST(LevelNotes, ParsedFromTheLinesAfterTheBoard) {
       {"\nName: x\n name: y\n", "", ""},                                        // only at a line's start
       {"\nname: a\x01\xff" "b\tc\n", "ab c", ""},                              // unprintable dropped
       {"\nname: last line without end", "last line without end", ""},
+      {"\nhint2: Plainer.\nhint: Walk.\n", "", "Walk."},                       // hint2 is no hint
   };
   for (const NotesCase& c : cases) {
     const LevelNotes notes = ParseLevelNotes(c.tail);
     EXPECT_EQ(notes.name, c.name) << c.tail;
     EXPECT_EQ(notes.hint, c.hint) << c.tail;
   }
+  const LevelNotes full = ParseLevelNotes("name: N\nhint: H\nhint2:  Second.\nneeds: grey\nchapter: 2 Three and always\n");
+  EXPECT_EQ(full.hint, "H");
+  EXPECT_EQ(full.hint2, "Second.");
+  EXPECT_EQ(full.chapter, "2 Three and always");
+  EXPECT_EQ(ParseLevelNotes("hint: H\n").hint2, "");
   EXPECT_EQ(ParseLevelNotes("name: " + std::string(1000, 'x')).name.size(), kLevelNoteLength);
 }
 

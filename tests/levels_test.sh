@@ -159,7 +159,8 @@ good_rows | while IFS= read -r row; do printf '%s\r\n' "$row"; done >"$work/bad/
 { printf 'needs: jump wings\n'; good_rows; } >"$work/bad/KIND.txt"
 { printf 'name: a\nname: b\n'; good_rows; } >"$work/bad/TWONAMES.txt"
 { printf 'hint: a\tb\n'; good_rows; } >"$work/bad/CONTROL.txt"
-for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL KIND TWONAMES CONTROL; do
+{ printf 'chapter: Three and always\n'; good_rows; } >"$work/bad/CHAPTER.txt"
+for name in SHORT LONG WIDE NARROW LOWER LETTERA BLANK TWOSTARTS NOSTART CRLF NUL KIND TWONAMES CONTROL CHAPTER; do
   expect_refused "$name"
 done
 
@@ -182,11 +183,11 @@ else
   fail "a source without a last line end was refused: $(cat "$work/good.err")"
 fi
 
-# The text lines go after the board, in the order name, hint, needs, each
-# ending in a line end, whatever their order in the source.
-{ printf '# a comment\nneeds: jump\nhint: Leap.\nname: Gap\n'; good_rows; } >"$work/bad/TEXT.txt"
+# The text lines go after the board, in the order name, hint, hint2, needs,
+# chapter, each ending in a line end, whatever their order in the source.
+{ printf '# a comment\nchapter: 4 Leaps\nneeds: jump\nhint2: Far.\nhint: Leap.\nname: Gap\n'; good_rows; } >"$work/bad/TEXT.txt"
 if bash "$make_levels" -o "$work/good" "$work/bad/TEXT.txt" 2>"$work/good.err"; then
-  [[ "$(tail -c +705 "$work/good/TEXT.QLV")" == $'name: Gap\nhint: Leap.\nneeds: jump' ]] ||
+  [[ "$(tail -c +705 "$work/good/TEXT.QLV")" == $'name: Gap\nhint: Leap.\nhint2: Far.\nneeds: jump\nchapter: 4 Leaps' ]] ||
     fail "TEXT.QLV has the wrong text lines: $(tail -c +705 "$work/good/TEXT.QLV" | od -c | head -3)"
   [[ "$(tail -c 1 "$work/good/TEXT.QLV" | od -An -c | tr -d ' ')" == '\n' ]] || fail "TEXT.QLV does not end in a line end"
 else

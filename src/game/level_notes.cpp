@@ -27,9 +27,15 @@ LevelNotes ParseLevelNotes(const std::string& tail) {
       }
     }
     start = end + 1;
-    std::string* field = line.rfind("name:", 0) == 0 ? &notes.name : line.rfind("hint:", 0) == 0 ? &notes.hint : nullptr;
-    if (field == nullptr || !field->empty()) continue;  // the first of each counts
-    *field = Trimmed(line.substr(5)).substr(0, kLevelNoteLength);
+    const struct {
+      const char* key;
+      std::string* field;
+    } keys[] = {{"name:", &notes.name}, {"hint:", &notes.hint}, {"hint2:", &notes.hint2}, {"chapter:", &notes.chapter}};
+    for (const auto& k : keys) {
+      const std::string key = k.key;
+      if (line.rfind(key, 0) != 0 || !k.field->empty()) continue;  // the first of each counts
+      *k.field = Trimmed(line.substr(key.size())).substr(0, kLevelNoteLength);
+    }
   }
   return notes;
 }

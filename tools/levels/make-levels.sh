@@ -10,10 +10,14 @@
 # level's text lines, at most one of each:
 #   name: the level's name
 #   hint: one sentence for the player
+#   hint2: a second, plainer sentence, shown once the player has fallen
+#          twice in the level
 #   needs: the kinds of stone its idea depends on (jump reverse life bonus
 #          left right double triple grey red)
+#   chapter: the chapter's number and title ("chapter: 2 Three and always")
 # NAME.txt becomes DIR/NAME.QLV: the 22 lines joined, "." written as a blank,
-# 704 bytes, followed by the name, hint and needs lines in that order, each
+# 704 bytes, followed by the name, hint, hint2, needs and chapter lines in that
+# order, each
 # ending in a line end (the game reads only the 704 board bytes). Without
 # sources, every levels/LEVEL*.txt is made into data/, and the numbers must
 # run from 1 without a gap, because the game stops at the first number that
@@ -105,7 +109,7 @@ check_source() {
   for l in "${all[@]}"; do
     if ((${#lines[@]} == 0)) && [[ "$l" == "#"* ]]; then
       comments=$((comments + ${#l} + 1))
-    elif ((${#lines[@]} == 0)) && [[ "$l" =~ ^(name|hint|needs):( (.*))?$ ]]; then
+    elif ((${#lines[@]} == 0)) && [[ "$l" =~ ^(name|hint|hint2|needs|chapter):( (.*))?$ ]]; then
       key="${BASH_REMATCH[1]}"
       kinds="${BASH_REMATCH[3]:-}"
       if [[ -n "${text[$key]+set}" ]]; then
@@ -128,13 +132,17 @@ check_source() {
           esac
         done
       fi
+      if [[ "$key" == chapter && ! "$kinds" =~ ^[1-9][0-9]?\ [^\ ] ]]; then
+        complain "$src: chapter: a number and a title (\"chapter: 2 Three and always\")"
+        return 1
+      fi
       comments=$((comments + ${#l} + 1))
     else
       lines+=("$l")
     fi
   done
   tail=""
-  for key in name hint needs; do
+  for key in name hint hint2 needs chapter; do
     [[ -n "${text[$key]+set}" ]] && tail+="${text[$key]}"$'\n'
   done
   if ((${#lines[@]} != 22)); then
