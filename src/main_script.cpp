@@ -7,8 +7,9 @@
 #include "frame/program.h"
 #include "platform/command_line.h"
 #include "platform/script_host.h"
+#include "platform/standard_streams.h"
 
-int main(int argc, char** argv) {
+static int ScriptMain(int argc, char** argv) {
   const ProgramSyntax syntax = ScriptProgram();
   const ParsedArguments parsed = ParseArguments(syntax, ArgumentsOf(argc, argv));
   if (const auto status = AnswerArguments(syntax, parsed)) return *status;
@@ -27,4 +28,9 @@ int main(int argc, char** argv) {
     std::cerr << "quarlen-script: " << e.what() << '\n';
     return 1;
   }
+}
+
+int main(int argc, char** argv) {
+  const ClosedStreams closed = OpenClosedStandardStreams();
+  return FinishStandardOutput("quarlen-script", ScriptMain(argc, argv), closed.output);
 }

@@ -18,6 +18,7 @@
 #include "game/level.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
+#include "platform/standard_streams.h"
 #include "solver/check.h"
 #include "solver/generator.h"
 #include "solver/grade.h"
@@ -181,9 +182,9 @@ ProgramSyntax SolveProgram(SolveCommand& c) {
   syntax.maxOperands = 1;
   syntax.notes =
       "Solving exits with 0 (a key script on standard output), 1 (no solution),\n"
-      "2 (bad arguments or level file) or 3 (gave up at a limit); --check exits\n"
-      "with 1 when a rule fails. KIND is one of jump reverse life bonus left right\n"
-      "double triple grey red.\n";
+      "2 (bad arguments, level file or output) or 3 (gave up at a limit);\n"
+      "--check exits with 1 when a rule fails. KIND is one of jump reverse\n"
+      "life bonus left right double triple grey red.\n";
   return syntax;
 }
 
@@ -285,9 +286,7 @@ int CheckFile(const std::string& file, const solver::CheckLimits& limits) {
   return report.failures.empty() ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int SolveMain(int argc, char** argv) {
   SolveCommand c;
   const ProgramSyntax syntax = SolveProgram(c);
   ParsedArguments parsed = ParseArguments(syntax, ArgumentsOf(argc, argv));
@@ -339,4 +338,12 @@ int main(int argc, char** argv) {
   }
   std::printf("gave up (%lld states searched in %.1f s)\n", static_cast<long long>(result.states), result.seconds);
   return 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Its results go to standard output: a closed one fails every write there.
+  const ClosedStreams closed = OpenClosedStandardStreams(true);
+  return FinishStandardOutput("quarlen-solve", SolveMain(argc, argv), closed.output, 2);
 }

@@ -12,7 +12,11 @@
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/sdl_host.h"
+#include "platform/standard_streams.h"
 #include "platform/window_settings.h"
+
+// The streams the program was started without.
+static ClosedStreams closedStreams;
 
 static int WindowMain(int argc, char** argv) {
   CommandLine options;
@@ -58,6 +62,10 @@ static int WindowMain(int argc, char** argv) {
     }
     start.replay = std::move(*script);
   }
+  if (options.record && *options.record == "-" && closedStreams.output) {
+    std::cerr << "quarlen: --record -: standard output is closed\n";
+    return 2;
+  }
   if (options.record) {
     // Named from where the game was started, whatever folder it uses for its files.
     std::error_code ec;
@@ -72,4 +80,7 @@ static int WindowMain(int argc, char** argv) {
   return RunProgram(host);
 }
 
-int main(int argc, char** argv) { return RunWithMessages(argc, argv, WindowMain); }
+int main(int argc, char** argv) {
+  closedStreams = OpenClosedStandardStreams();
+  return FinishStandardOutput("quarlen", RunWithMessages(argc, argv, WindowMain), closedStreams.output);
+}

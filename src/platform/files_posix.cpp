@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files_os.h"
+#include "platform/standard_streams.h"
 
 namespace fs = std::filesystem;
 
@@ -344,5 +345,24 @@ fs::path RunningProgramPath() {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   return self;
+}
+
+ClosedStreams OpenClosedStandardStreams(bool outputMustWork) {
+  ClosedStreams closed;
+  bool* const flags[] = {&closed.input, &closed.output, &closed.errors};
+  // In order: open() takes the lowest free descriptor, so each one lands where it is missing.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *flags[fd] = true;
+    int opened = -1;
+    if (fd == 1 && outputMustWork) opened = ::open("/dev/full", O_WRONLY);
+    if (opened < 0) opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0) ::_exit(1);  // no /dev/null: nowhere safe to go on, nowhere to say so
+    if (opened != fd) {
+      if (::dup2(opened, fd) < 0) ::_exit(1);
+      ::close(opened);
+    }
+  }
+  return closed;
 }
 #endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files_os.h"
+#include "platform/standard_streams.h"
 
 namespace fs = std::filesystem;
 
@@ -190,4 +191,7 @@ fs::path RunningProgramPath() {
     buffer.resize(buffer.size() * 2);
   }
 }
+// A Windows program without a console has no streams to fill: its messages
+// go through console_messages.
+ClosedStreams OpenClosedStandardStreams(bool) { return {}; }
 #endif
