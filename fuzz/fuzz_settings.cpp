@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/window_settings.h"
+#include "front/window_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A save syncs its file and folder: in memory (where there is a memory

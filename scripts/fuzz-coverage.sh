@@ -3,7 +3,7 @@
 # built again with clang's source-based coverage (no sanitizers) in
 # build/fuzz-coverage and run once over every input of its corpus; the lines
 # and branches of src/ are then counted, leaving out the window's and the
-# browser's front ends (src/platform/sdl_*, web_*, src/main_window.cpp,
+# browser's front ends (src/sdl/, src/web/, src/main_window.cpp,
 # src/main_web.cpp), which no headless target can reach, and the Windows
 # file services. Files of src/ that no target links at all are named, since
 # they cannot show up in the counts.
@@ -39,7 +39,7 @@ done
 llvm-profdata merge -sparse "$profiles"/*.profraw -o "$build/all.profdata"
 # Only the files below src/ are counted (named by the folder, which holds
 # whatever way a compiler cache spelled their paths), without the front ends.
-ignore='/src/platform/(sdl_|web_)[^/]*$|/src/main_(window|web)\.cpp$'
+ignore='/src/(sdl|web)/[^/]*$|/src/main_(window|web)\.cpp$'
 report=$build/report.txt
 # (Inline helpers of the targets' own headers differ between targets: llvm-cov
 # warns of "mismatched data" for them, which is left out.)
@@ -55,7 +55,7 @@ seen=$(awk 'NR > 2 && $1 != "TOTAL" && $1 !~ /^-/ { print $1 }' "$report")
 unlinked=()
 while IFS= read -r file; do
   rel=${file#"$root"/src/}
-  case "$rel" in platform/sdl_* | platform/web_* | main_window.cpp | main_web.cpp | platform/files_windows.cpp) continue ;; esac
+  case "$rel" in sdl/* | web/* | main_window.cpp | main_web.cpp | platform/files_windows.cpp) continue ;; esac
   grep -qx -- "$rel" <<<"$seen" || unlinked+=("src/$rel")
 done < <(find "$root/src" -name '*.cpp' | sort)
 [ ${#unlinked[@]} -eq 0 ] || echo "not linked into any fuzz target: ${unlinked[*]}"

@@ -9,7 +9,7 @@
 #include "game/level.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/web_host.h"
+#include "web/web_host.h"
 
 EM_JS(void, quarlen_ended, (int status), { Module.quarlenHost.ended(status); });
 // The page's address asks for practice from a level (?level=N, N from 1 to

@@ -7,13 +7,13 @@
 #include "game/game_loop.h"
 #include "game/level.h"
 #include "platform/command_line.h"
-#include "platform/console_messages.h"
+#include "sdl/console_messages.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/key_script.h"
-#include "platform/sdl_host.h"
 #include "platform/standard_streams.h"
-#include "platform/window_settings.h"
+#include "sdl/sdl_host.h"
+#include "front/window_settings.h"
 
 // The streams the program was started without.
 static ClosedStreams closedStreams;

@@ -12,7 +12,7 @@
 #include "game/state.h"
 #include "game_fixtures.h"
 #include "platform/files.h"
-#include "platform/front_text.h"
+#include "front/front_text.h"
 #include "support.h"
 
 using namespace testing_support;

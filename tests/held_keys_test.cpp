@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/gamepad_keys.h"
-#include "platform/held_keys.h"
+#include "front/gamepad_keys.h"
+#include "front/held_keys.h"
 
 namespace {
 using K = std::vector<KeyCode>;

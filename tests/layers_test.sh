@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program's layers, lowest first: platform (the machine), gfx (drawing),
 # game, scores and the solver beside each other, editor (above game and
-# scores), frame (start-up and the chain of screens), the programs' main
-# files. A file includes only its own layer or lower ones, and no file
-# includes itself through others.
+# scores), frame (start-up and the chain of screens), the front-end core that
+# the window and the page share (front), the window and the page themselves
+# beside each other (sdl, web), the programs' main files. A file includes
+# only its own layer or lower ones, and no file includes itself through others.
 #
 #   bash tests/layers_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -17,7 +18,9 @@ rank() {
     game/* | scores/* | solver/*) echo 2 ;;
     editor/*) echo 3 ;;
     frame/*) echo 4 ;;
-    main_*) echo 5 ;;
+    front/*) echo 5 ;;
+    sdl/* | web/*) echo 6 ;;
+    main_*) echo 7 ;;
     *) echo 9 ;;
   esac
 }
@@ -29,8 +32,9 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
     [[ -f "$included" ]] || continue
     edges+="$file $included"$'\n'
     from=$(rank "$file") to=$(rank "$included")
-    # Modules of one layer stay apart (the game knows nothing of the scores).
-    if ((to > from)) || { ((to == from)) && ((from == 2)) && [[ "${file%%/*}" != "${included%%/*}" ]]; }; then
+    # Modules of one layer stay apart (the game knows nothing of the scores,
+    # the window nothing of the page).
+    if ((to > from)) || { ((to == from)) && ((from == 2 || from == 6)) && [[ "${file%%/*}" != "${included%%/*}" ]]; }; then
       echo "FAIL: $file includes $included, a higher layer or a module beside its own" >&2
       failures=$((failures + 1))
     fi

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/standard_gamepad.h"
+#include "front/standard_gamepad.h"
 
 namespace {
 using K = std::vector<KeyCode>;

@@ -10,8 +10,8 @@
 
 #include "frame/program.h"
 #include "platform/command_line.h"
-#include "platform/gamepad_keys.h"
-#include "platform/window_settings.h"
+#include "front/gamepad_keys.h"
+#include "front/window_settings.h"
 #include "support.h"
 
 using namespace testing_support;

@@ -253,9 +253,9 @@ function CheckPlaced(layout, what) {
 }
 
 // The first repeat of a held direction comes this long after the press
-// (src/platform/gamepad_keys.h).
+// (src/front/gamepad_keys.h).
 const GamepadRepeatDelayMs = Number(/kRepeatDelayMs = (\d+)/.exec(
-  readFileSync(join(source, 'src/platform/gamepad_keys.h'), 'utf8'))[1]);
+  readFileSync(join(source, 'src/front/gamepad_keys.h'), 'utf8'))[1]);
 
 const kTouchNames = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Space', 'F10'];
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/key_script.h"
-#include "platform/sdl_host.h"
+#include "sdl/sdl_host.h"
 
 namespace {
 class WindowHost : public ::testing::Test {

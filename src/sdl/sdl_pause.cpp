@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/sdl_host.h"
+#include "sdl/sdl_host.h"
 #include "platform/video.h"
 
 namespace {

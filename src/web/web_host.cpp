@@ -1,4 +1,4 @@
-#include "platform/web_host.h"
+#include "web/web_host.h"
 
 #include <emscripten.h>
 
@@ -8,9 +8,9 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/standard_gamepad.h"
+#include "front/standard_gamepad.h"
 #include "platform/video.h"
-#include "platform/window_settings.h"
+#include "front/window_settings.h"
 
 // The page's half of the host (web/host.js). quarlen_wait is the one call that
 // gives control back to the browser: the program's stack is put aside until

@@ -3,7 +3,7 @@
 // the page and the window give a controller the same keys.
 #pragma once
 
-#include "platform/gamepad_keys.h"
+#include "front/gamepad_keys.h"
 
 // The button at `index` of the standard layout: 0 A, 1 B, 2 X, 3 Y, 8 Back
 // (Select), 9 Start, 12 to 15 the D-pad's Up, Down, Left, Right; any other

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl_host.h"
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_x11.h"
 
 namespace {
 // The PC scan-code character of an extended key, or 0 for keys the game never sees.

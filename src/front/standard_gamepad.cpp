@@ -1,4 +1,4 @@
-#include "platform/standard_gamepad.h"
+#include "front/standard_gamepad.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/sdl_host.h"
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_x11.h"
 
 namespace {
 bool LocalTime(std::time_t t, std::tm& local) {

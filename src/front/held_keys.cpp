@@ -1,6 +1,6 @@
-#include "platform/held_keys.h"
+#include "front/held_keys.h"
 
-#include "platform/gamepad_keys.h"
+#include "front/gamepad_keys.h"
 
 std::vector<KeyCode> HeldKeys::Press(const KeyCode& key, int64_t nowMs) {
   repeating_ = key;

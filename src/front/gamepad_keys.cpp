@@ -1,4 +1,4 @@
-#include "platform/gamepad_keys.h"
+#include "front/gamepad_keys.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/window_settings.h"
+#include "front/window_settings.h"
 
 #include "platform/files_os.h"
 

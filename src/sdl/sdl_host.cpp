@@ -1,14 +1,14 @@
 // The window front end's life: SDL started once, the window opened when the
 // game sets its graphics mode and closed when it goes back to text mode, and
 // the lines of the text screen on standard error.
-#include "platform/sdl_host.h"
+#include "sdl/sdl_host.h"
 
 #include <SDL.h>
 
 #include <iostream>
 #include <thread>
 
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_x11.h"
 
 // The leak checker of the sanitizer build. The window system's libraries keep
 // a few allocations until the process ends; they are not ours to free.

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "platform/files.h"
-#include "platform/sdl_host.h"
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_x11.h"
 
 namespace {
 constexpr int64_t kDayMs = 86400LL * 1000;

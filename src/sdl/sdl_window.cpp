@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/icon_pixels.h"
-#include "platform/sdl_host.h"
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_x11.h"
 #include "platform/video.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <iostream>
 
-#include "platform/sdl_host.h"
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_host.h"
+#include "sdl/sdl_x11.h"
 #include "platform/video.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sdl_x11.h"
+#include "sdl/sdl_x11.h"
 
 #include <SDL.h>
 

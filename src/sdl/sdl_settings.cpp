@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "platform/sdl_host.h"
+#include "sdl/sdl_host.h"
 #include "platform/video.h"
 
 void SdlHost::ApplySettings(int& width, int& height, int& display) {

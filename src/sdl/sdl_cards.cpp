@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl_host.h"
+#include "sdl/sdl_host.h"
 
 namespace {
 constexpr auto kNoticeTime = std::chrono::seconds(2);

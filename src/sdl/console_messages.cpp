@@ -1,4 +1,4 @@
-#include "platform/console_messages.h"
+#include "sdl/console_messages.h"
 
 #if defined(_WIN32)
 

@@ -1,4 +1,4 @@
-#include "platform/front_text.h"
+#include "front/front_text.h"
 
 #include <algorithm>
 

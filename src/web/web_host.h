@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_text.h"
+#include "front/front_text.h"
 
-#include "platform/gamepad_keys.h"
-#include "platform/held_keys.h"
+#include "front/gamepad_keys.h"
+#include "front/held_keys.h"
 #include "platform/host.h"
 
 class WebHost : public Host {

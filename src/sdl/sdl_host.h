@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/front_text.h"
-#include "platform/gamepad_keys.h"
+#include "front/front_text.h"
+#include "front/gamepad_keys.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/play_record.h"
-#include "platform/window_settings.h"
+#include "front/window_settings.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
