@@ -51,6 +51,8 @@ static int WindowMain(int argc, char** argv) {
   }
   WindowStart start;
   start.cards = !options.noCards;
+  start.mute = options.mute;
+  start.contrast = options.contrast;
   start.fullscreen = options.fullscreen;
   start.scale = options.scale;
   start.settingsFile = DefaultSettingsFile();

@@ -70,6 +70,14 @@ std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::
         good = ParseWhole(value, 0, kMostDisplays, s.display);
       } else if (key == "highest_level") {
         good = ParseWhole(value, 0, kHighestLevel, s.highestLevel);
+      } else if (key == "volume") {
+        good = ParseWhole(value, 0, 100, s.volume);
+      } else if (key == "muted") {
+        good = value == "0" || value == "1";
+        s.muted = value == "1";
+      } else if (key == "palette") {
+        good = value == "default" || value == "contrast";
+        s.contrast = value == "contrast";
       } else if (key == "fullscreen") {
         good = value == "0" || value == "1";
         s.fullscreen = value == "1";
@@ -97,6 +105,10 @@ std::string FormatWindowSettings(const WindowSettings& s) {
   text += std::string("fullscreen=") + (s.fullscreen ? "1" : "0") + "\n";
   text += "display=" + std::to_string(s.display) + "\n";
   if (s.highestLevel > 0) text += "highest_level=" + std::to_string(s.highestLevel) + "\n";
+  // The sound and the palette only when they are not as the game comes.
+  if (s.volume != kDefaultVolume) text += "volume=" + std::to_string(s.volume) + "\n";
+  if (s.muted) text += "muted=1\n";
+  if (s.contrast) text += "palette=contrast\n";
   return text;
 }
 

@@ -7,11 +7,16 @@
 #include <optional>
 #include <string>
 
+inline constexpr int kDefaultVolume = 80;
+
 struct WindowSettings {
   int width = 0, height = 0;  // 0: not known, the window picks its own size
   bool fullscreen = false;
   int display = 0;
   int highestLevel = 0;  // the highest level the player has reached (0: none yet)
+  int volume = kDefaultVolume;  // of the sound effects, 0 ... 100
+  bool muted = false;           // M turned the sound off
+  bool contrast = false;        // palette=contrast: the stones told apart without colour
 };
 
 std::filesystem::path DefaultSettingsFile();

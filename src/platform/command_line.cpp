@@ -159,7 +159,8 @@ ProgramSyntax WindowProgram(CommandLine& o) {
   syntax.program = "quarlen";
   syntax.synopsis =
       "[--fullscreen | --window] [--scale N] [--folder DIR]\n"
-      "               [--level N] [--no-cards] [--record FILE | --replay FILE]";
+      "               [--level N] [--no-cards] [--mute] [--palette=contrast]\n"
+      "               [--record FILE | --replay FILE]";
   syntax.about = "The tile puzzle game in a window.\n";
   syntax.options = {
       {"--fullscreen", "", "start on the whole screen", flag(o.fullscreen, true)},
@@ -190,6 +191,22 @@ ProgramSyntax WindowProgram(CommandLine& o) {
       {"--no-cards", "", "no card when a level begins",
        [&o](const std::string&, std::string&) {
          o.noCards = true;
+         return true;
+       }},
+      {"--mute", "", "no sound effects (M turns them on and off)",
+       [&o](const std::string&, std::string&) {
+         o.mute = true;
+         return true;
+       }},
+      {"--palette", "NAME",
+       "contrast: the stones told apart by lightness and marks\n"
+       "as well as colour; default: the game's own colours",
+       [&o](const std::string& value, std::string& error) {
+         if (value != "contrast" && value != "default") {
+           error = "--palette " + value + ": the palette is contrast or default";
+           return false;
+         }
+         o.contrast = value == "contrast";
          return true;
        }},
       NameOption("--record", "FILE", "file",

@@ -60,6 +60,8 @@ struct CommandLine {
   std::optional<std::string> replay;  // --replay FILE: a key script played in the window
   std::optional<int> level;           // --level N: "Start Game" begins at level N (practice past 1)
   bool noCards = false;               // --no-cards: no card when a level begins
+  bool mute = false;                  // --mute: no sound effects (M turns them on)
+  std::optional<bool> contrast;       // --palette=contrast (true) or =default (false)
 };
 
 inline constexpr int kHighestLevel = 9999;

@@ -25,6 +25,10 @@ Host& CurrentHost() { return *currentHost; }
 
 bool PollKey(KeyCode& key) { return currentHost->PollKey(key); }
 
+void PlaySound(Sound sound) {
+  if (currentHost != nullptr) currentHost->PlaySound(sound);
+}
+
 void Host::DiscardKeys() {
   KeyCode key;
   while (PollKey(key)) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/sound.h"
+
 // A key as the keyboard poll returns it: one character, or NUL followed by
 // the PC scan-code character of an extended key.
 using KeyCode = std::string;
@@ -64,10 +66,19 @@ class Host {
   // nothing.
   virtual void ShowLevelCard(const LevelCard&) {}
   virtual void ShowNotice(const std::string&) {}
+  // A sound effect, started at once and played beside the game: it never
+  // waits. A front end without sound (or muted) does nothing.
+  virtual void PlaySound(Sound) {}
+  // The game is taking typed text (a name): every letter is the player's
+  // text then, none is a front end's own key.
+  virtual void TakingText(bool) {}
 };
 
 void SetHost(Host* host);
 Host& CurrentHost();
+
+// The current host's sound effect.
+void PlaySound(Sound sound);
 
 // Keyboard poll without waiting.
 bool PollKey(KeyCode& key);

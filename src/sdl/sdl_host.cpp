@@ -28,6 +28,7 @@ SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
   replay_ = KeyScriptPlayer(std::move(start_.replay));
   // QUARLEN_PRESENT_STATS=1: at the end, how much processor time a present took.
   stats_ = SDL_getenv("QUARLEN_PRESENT_STATS") != nullptr;
+  muted_ = start_.mute;
   // The recording counts the game's calls from its very first one.
   if (!start_.recordFile.empty()) {
     recorder_ = std::make_unique<PlayRecorder>();
@@ -130,6 +131,7 @@ void SdlHost::CloseDisplay() {
     SaveSettings();
     if (recorder_) WriteRecording(true);
   }
+  CloseAudio();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

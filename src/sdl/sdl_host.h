@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "front/sound_mixer.h"
 #include "front/front_text.h"
 #include "front/gamepad_keys.h"
 #include "platform/host.h"
@@ -44,6 +45,8 @@ struct WindowStart {
   std::string recordFile;  // --record: the play goes there as a key script
   KeyScript replay;        // --replay: a key script played at its pace
   bool cards = true;       // a card when a level begins (--no-cards: none)
+  bool mute = false;       // --mute: no sound until M turns it on
+  std::optional<bool> contrast;  // --palette: the stones told apart without colour
 };
 
 class SdlHost : public Host, private KeyScriptFrontEnd {
@@ -62,12 +65,16 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   DateTime Now() override;
   void ShowLevelCard(const LevelCard& card) override;
   void ShowNotice(const std::string& text) override;
+  void PlaySound(Sound sound) override;
+  void TakingText(bool taking) override { takingText_ = taking; }
 
   // For the tests and the measurement tools: the event handling as SDL would
   // drive it (controller events included).
   void HandleEvent(const SDL_Event& event);
   bool paused() const { return Paused(); }
   bool cardShown() const { return card_.has_value(); }
+  bool soundMuted() const { return muted_; }
+  bool audioOpen() const { return audioDevice_ != 0; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -126,6 +133,13 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   // A key press while the card shows: true when it closed the card (and is
   // then not passed to the game).
   bool CloseCardByKey(bool repeat);
+
+  // Sound (sdl_audio.cpp): the device opened for the first sound and closed
+  // again after a while of silence, so that an idle game wakes no one.
+  bool OpenAudio();
+  void CloseAudio();
+  void CloseAudioWhenQuiet();
+  void ToggleMute();
 
   // A timed script, when the game waits for a key: its commands up to the
   // next that gives keys or time.
@@ -225,6 +239,17 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   std::vector<Notice> notices_;
   bool overlayShown_ = false;
   int highestLevel_ = 0;
+
+  std::unique_ptr<SoundMixer> mixer_;  // made with the first sound
+  uint32_t audioDevice_ = 0;
+  bool audioFailed_ = false;  // no device to be had: silence from then on
+  bool muted_ = false;
+  bool settingsMuted_ = false;  // as the settings file had it
+  bool muteToggled_ = false;    // M was pressed in this run
+  bool settingsContrast_ = false;
+  int volume_ = 80;
+  bool takingText_ = false;
+  Clock::time_point audioQuietSince_{};
 
   GamepadKeys gamepad_;
   std::vector<void*> controllers_;

@@ -185,6 +185,7 @@ void SdlHost::WaitForEvent(int milliseconds) {
     TakeQueuedEvents();
   }
   lastWaitEnd_ = Clock::now();
+  CloseAudioWhenQuiet();
   if (fitScale_ > 1) FitFrameOnDesktop();
   if (fullscreenCheck_ != Clock::time_point{} && lastWaitEnd_ >= fullscreenCheck_) CheckFullscreen();
 }
@@ -306,6 +307,12 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
   }
   if (sym == SDLK_PAUSE) {
     if (event.key.repeat == 0) pausedByKey_ = !pausedByKey_;
+    swallowText_ = true;
+    return;
+  }
+  // M is the mute key, except while the game takes typed text.
+  if (sym == SDLK_m && !ctrl && !alt && !takingText_) {
+    if (event.key.repeat == 0) ToggleMute();
     swallowText_ = true;
     return;
   }

@@ -13,6 +13,11 @@ void SdlHost::ApplySettings(int& width, int& height, int& display) {
   const WindowSettings settings = LoadWindowSettings(start_.settingsFile, warning);
   if (!warning.empty()) std::cerr << warning << '\n';
   highestLevel_ = std::max(highestLevel_, settings.highestLevel);
+  volume_ = settings.volume;
+  settingsMuted_ = settings.muted;
+  if (settings.muted) muted_ = true;
+  settingsContrast_ = settings.contrast;
+  if (!start_.contrast) start_.contrast = settings.contrast;
   if (!start_.fullscreen) start_.fullscreen = settings.fullscreen;
   if (settings.display >= 0 && settings.display < SDL_GetNumVideoDisplays()) display = settings.display;
   if (start_.scale || settings.width == 0) return;
@@ -45,6 +50,10 @@ void SdlHost::SaveSettings() {
   }
   s.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   s.highestLevel = highestLevel_;
+  s.volume = volume_;
+  // --mute is for one run; what M did is remembered.
+  s.muted = muteToggled_ ? muted_ : settingsMuted_;
+  s.contrast = settingsContrast_;  // --palette is for one run
   if (!SaveWindowSettings(start_.settingsFile, s))
     std::cerr << "quarlen: could not save the window's settings in " << start_.settingsFile.string() << '\n';
 }
