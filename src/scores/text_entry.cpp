@@ -36,7 +36,19 @@ bool RefusedName(const TextEntryField& field, const std::string& text) {
 }
 }  // namespace
 
+namespace {
+// While the field takes text, every letter is the player's: the front end
+// keeps none for itself (M is the window's mute key otherwise).
+struct TakingText {
+  TakingText() { CurrentHost().TakingText(true); }
+  ~TakingText() { CurrentHost().TakingText(false); }
+  TakingText(const TakingText&) = delete;
+  TakingText& operator=(const TakingText&) = delete;
+};
+}  // namespace
+
 TextEntryResult EnterText(const TextEntryField& field, const std::string& initial) {
+  const TakingText taking;
   std::string text = initial;
   for (;;) {
     DrawField(field, text.size() + 1, text + "_");
