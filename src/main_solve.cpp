@@ -19,6 +19,7 @@
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/standard_streams.h"
+#include "solver/careful.h"
 #include "solver/check.h"
 #include "solver/generator.h"
 #include "solver/grade.h"
@@ -269,10 +270,28 @@ int GradeFile(const std::string& file, int64_t maxStates) {
     std::printf("gave up (%lld states searched)\n", static_cast<long long>(g.states));
     return 3;
   }
-  std::printf("grade=%d keys=%zu proven=%s trap_rate=%.2f forgiveness=%.2f solutions=%lld%s positions=%d choices=%d states=%lld\n",
+  const solver::CarefulFigures f = solver::CarefulPlayer(puzzle, solver::CarefulLimits{});
+  std::string careful = "?", ahead1 = "?", lookahead = "?";
+  char number[32];
+  if (f.computed > 0) std::snprintf(number, sizeof number, "%.3f", f.ahead[0]), careful = number;
+  if (f.computed > 1) std::snprintf(number, sizeof number, "%.3f", f.ahead[1]), ahead1 = number;
+  std::string ahead;
+  for (int k = 0; k < f.computed; ++k) {
+    std::snprintf(number, sizeof number, "%s%.3f", k ? "," : "", f.ahead[k]);
+    ahead += number;
+  }
+  if (ahead.empty()) ahead = "?";
+  if (f.lookahead >= 0) lookahead = std::to_string(f.lookahead);
+  else if (f.complete) lookahead = ">" + std::to_string(solver::kMostLookahead);
+  std::printf("grade=%d keys=%zu proven=%s trap_rate=%.2f forgiveness=%.2f solutions=%lld%s moves=%d choices=%d states=%lld "
+              "careful=%s ahead1=%s lookahead=%s ahead=%s positions=%lld%s\n",
               g.score, g.keys.size(), g.proven ? "yes" : "no", g.trapRate, g.forgiveness,
               static_cast<long long>(g.solutions), g.solutionsComplete ? "" : "+", g.positions, g.choices,
-              static_cast<long long>(g.states));
+              static_cast<long long>(g.states), careful.c_str(), ahead1.c_str(), lookahead.c_str(), ahead.c_str(),
+              static_cast<long long>(f.positions), f.positionsComplete ? "" : "+");
+  if (!f.complete)
+    std::fprintf(stderr, "quarlen-solve: %s: the careful player's count stopped at %lld positions; \"?\" is not known\n",
+                 file.c_str(), static_cast<long long>(solver::CarefulLimits{}.maxPositions));
   return 0;
 }
 

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <map>
 #include <queue>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game_fixtures.h"
 #include "jump_boards.h"
 #include "platform/files.h"
+#include "solver/careful.h"
 #include "solver/check.h"
 #include "solver/generator.h"
 #include "solver/grade.h"
@@ -314,6 +316,115 @@ TEST(SolverProgram, GeneratedLevelsAreRepeatableAndSolvable) {
 
 namespace {
 
+// --- The careful player -------------------------------------------------------
+
+// The careful player's chances on boards small enough to reason out by hand.
+TEST(SolverCareful, ChancesOnSmallBoards) {
+  struct Board {
+    const char* name;
+    std::vector<std::string> rows;
+    double careful;  // chance of the careful player
+    double ahead1;   // ... looking one decision ahead
+    int lookahead;
+  };
+  const std::vector<Board> boards = {
+      {"StraightOn", {"KGG"}, 1, 1, 0},
+      // At the double stone: right strands the stone below (no way back
+      // from the end of the arm), down comes back over the double stone.
+      {"ForkAtADouble", {"KFGG", " G"}, 0.5, 1, 1},
+      // From the grey stone: right clears, down is forced back up to it; a
+      // walk that returns is a Markov chain, and it clears for sure.
+      {"GreyDetour", {"KHG", " H"}, 1, 1, 0},
+      // Two grey stones side by side below the first: the walk may wander
+      // there, but every wander comes back; it still clears for sure.
+      {"GreyPair", {"KHG", " HH"}, 1, 1, 0},
+      // At the grey crossing: the arm down first strands the stone to the
+      // right; the stone to the right first leads back over the grey.
+      {"GreyCrossing", {"KHG", " G", " G"}, 0.5, 1, 1},
+  };
+  for (const Board& b : boards) {
+    const solver::Puzzle p = PuzzleOf(b.rows);
+    double careful = -1, ahead1 = -1;
+    ASSERT_TRUE(solver::CarefulChance(p, 0, 10'000, careful)) << b.name;
+    ASSERT_TRUE(solver::CarefulChance(p, 1, 10'000, ahead1)) << b.name;
+    EXPECT_NEAR(careful, b.careful, 1e-9) << b.name;
+    EXPECT_NEAR(ahead1, b.ahead1, 1e-9) << b.name;
+    const solver::CarefulFigures f = solver::CarefulPlayer(p, solver::CarefulLimits{});
+    EXPECT_TRUE(f.complete) << b.name;
+    EXPECT_EQ(f.lookahead, b.lookahead) << b.name;
+  }
+  // A bound that is hit is said, never taken for a figure.
+  double chance = 0;
+  EXPECT_FALSE(solver::CarefulChance(PuzzleOf({"KGGGGG", "GGGGGG", "GGGGGG"}), 0, 3, chance));
+}
+
+// The flood that decides which moves are careful.
+TEST(SolverCareful, StonesWithinReach) {
+  struct Reach {
+    const char* name;
+    std::vector<std::string> rows;
+    int jumps;
+    bool reachable;
+  };
+  const std::vector<Reach> cases = {
+      {"AlongTheRow", {"KGG"}, 0, true},
+      {"BehindAGap", {"KG G"}, 0, false},
+      {"BehindAGapWithAJumpHeld", {"KG G"}, 1, true},
+      {"BehindAGapWithAJumpStoneLeft", {"KGM G"}, 0, true},
+      {"BehindARedStone", {"KGEG"}, 0, false},
+      {"BehindARedStoneWhileAReverseIsLeft", {"KGEG", "C"}, 0, true},
+      {"ThroughARedStoneWhileAReverseIsLeft", {"KGC", "  E", "  G"}, 0, true},
+      {"ThroughARedStone", {"KGH", "  E", "  G"}, 0, false},
+  };
+  for (const Reach& r : cases) {
+    solver::Puzzle p = PuzzleOf(r.rows);
+    p.jumps = r.jumps;
+    EXPECT_EQ(solver::AllStonesReachable(p), r.reachable) << r.name;
+  }
+}
+
+// The positions reachable by moves that do not fall, counted by the
+// careful player's own rules, against a plain search over the solver's
+// moves (the board, the figure's cell and the jumps held; a cleared board
+// is reached but not left).
+TEST(SolverCareful, ReachablePositionsAgreeWithTheSolversMoves) {
+  const auto key = [](const solver::Puzzle& p) {
+    std::string k(reinterpret_cast<const char*>(p.cells.data()), p.cells.size() * sizeof(int16_t));
+    k += static_cast<char>(p.column);
+    k += static_cast<char>(p.row);
+    k += static_cast<char>(p.jumps);
+    return k;
+  };
+  std::vector<jump_boards::JumpBoard> boards = {
+      {"EveryKind", {"KGFD", "GMGC", "EGHO", "PGBN"}},
+      {"GreyAndRed", {"KHGG", "G GF", "MGEG", "CGGP"}},
+      {"Triples", {"KDDG", "D  G", "GGMG"}},
+  };
+  for (const jump_boards::JumpBoard& board : jump_boards::JumpBoards()) boards.push_back(board);
+  int compared = 0;
+  for (const jump_boards::JumpBoard& board : boards) {
+    const solver::Puzzle start = PuzzleOf(board.rows);
+    std::set<std::string> seen{key(start)};
+    std::queue<solver::Puzzle> queue;
+    queue.push(start);
+    while (!queue.empty() && seen.size() < 4'000) {
+      const solver::Puzzle p = queue.front();
+      queue.pop();
+      if (solver::CountStones(p) == 0) continue;
+      for (int move = 0; move < 8; ++move) {
+        solver::Puzzle q = p;
+        if (solver::ApplyMove(q, move & 3, move >= 4) && seen.insert(key(q)).second) queue.push(q);
+      }
+    }
+    if (!queue.empty()) continue;  // too many to count this way
+    bool complete = false;
+    EXPECT_EQ(solver::Reachable(start, 1'000'000, complete), static_cast<int64_t>(seen.size())) << board.name;
+    EXPECT_TRUE(complete) << board.name;
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);  // the three drawn above at least
+}
+
 // --- Counting, grading and checking -----------------------------------------
 
 TEST(SolverCounting, SolutionsWithinAKeyBudget) {
@@ -441,15 +552,25 @@ TEST(SolverCheck, EachRuleSaysWhatFails) {
   const std::string jumpGap = "KMG GG";  // the jump is needed for the gap
   const std::vector<Rule> rules = {
       {"Sound", {jumpGap}, "hint: Keep the jump for the gap.\nneeds: jump\n", ""},
-      {"LoneRedStone", {jumpGap, "", "", "         E"}, "", "decoration: 1 stones out of reach (column 9, row 3)"},
-      {"RedBesideTheRoad", {jumpGap, "  E"}, "", ""},
+      {"LoneGreyStone", {jumpGap, "", "", "         H"}, "", "decoration: 1 stones out of reach (column 9, row 3)"},
+      {"RedBesideTheRoad", {"KCGG", "   E"}, "", ""},
       {"JumpNotNeeded", {"KMGGGG"}, "needs: jump\n", "needs jump: the level can be cleared with its jump stones made single stones"},
       {"ReverseNeeded", {"KCEG"}, "needs: reverse\n", ""},
       {"RedAsAConstraint", {"KGGG", "GGEG", "GGGG"}, "needs: red\n", ""},
-      // A heart counts when taking it costs keys, or as bait that loses the
-      // level; one beyond the last stone is never reached (the level ends).
+      // A heart counts when a clearing play can take it at a price in keys;
+      // bait that loses the level, or one beyond the last stone (the level
+      // ends there), is no part of the idea.
       {"HeartWorthADetour", {"KHGG", " B"}, "needs: life\n", ""},
-      {"HeartAsBait", {"KGGG", " B"}, "needs: life\n", ""},
+      {"HeartAsBait", {"KGGG", " B"}, "needs: life\n", "needs life: no play that clears the level takes the life stones"},
+      // A kind in needs is needed literally: made single stones, the level
+      // cannot be cleared.
+      {"DoubleCrossedTwice", {"KGFG", "  G"}, "needs: double\n", ""},
+      {"DoubleCrossedOnce", {"KFG"}, "needs: double\n", "needs double: the level can be cleared with its double stones made single stones"},
+      {"OneWayCrossedTwice", {"  G", "KGPGG", "  G G", "  GGG"}, "needs: right\n", ""},
+      {"OneWayCrossedOnce", {"KGOG"}, "needs: left\n", "needs left: the level can be cleared with its left stones made single stones"},
+      // Red stones without a reverse stone are gaps, shown only where the
+      // level teaches them.
+      {"RedWithoutReverse", {"KGGG", " E"}, "", "red: without a reverse stone the red stones act as gaps"},
       {"HeartBeyondTheLastStone", {"KGGB"}, "needs: life\n", "needs life: no play takes the life stones before the level ends"},
       {"HintOfAMissingStone", {"KGG"}, "hint: Mind the red stone.\n", "hint: speaks of red stones, the board has none"},
       {"NeedsAMissingStone", {"KGG"}, "needs: triple\n", "needs triple: the board has no triple stone"},

@@ -144,7 +144,9 @@ std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortes
   const char letter = KindLetter(kind);
   if (!letter) return "no such kind";
   if (!Has(puzzle, letter)) return "the board has no " + kind + " stone";
-  if (kind == "jump" || kind == "reverse" || kind == "grey") {
+  if (kind != "life" && kind != "bonus" && kind != "red") {
+    // Literally needed: with those stones made single stones, no play
+    // clears the level.
     const Outcome o = AnySolution(Replaced(puzzle, letter, 'G'), limits);
     if (o == Outcome::NoSolution) return "";
     if (o == Outcome::Solved) return "the level can be cleared with its " + kind + " stones made single stones";
@@ -161,10 +163,12 @@ std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortes
       if (puzzle.cells[static_cast<size_t>(i)] == code) cells.push_back(i);
     const Result r = Shortest(Replaced(puzzle, letter, 'G'), limits, cells);
     if (r.outcome == Outcome::NoSolution) {
-      // Bait: it can be taken, but then the level cannot be cleared. One
-      // that no play reaches before the level ends plays no part.
+      // Bait: some play takes it, but no play that takes it clears the
+      // level. A heart or question mark named in needs must be a detour
+      // that a clearing play can make.
       bool gaveUp = false;
-      if (TakenWhileRunning(puzzle, code, std::min<int64_t>(limits.maxStates, 200'000), gaveUp)) return "";
+      if (TakenWhileRunning(puzzle, code, std::min<int64_t>(limits.maxStates, 200'000), gaveUp))
+        return "no play that clears the level takes the " + kind + " stones";
       if (gaveUp) return "the solver gave up looking for a play that takes the " + kind + " stones";
       return "no play takes the " + kind + " stones before the level ends";
     }
@@ -176,12 +180,6 @@ std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortes
     if (!Replay(puzzle, r.keys, &life, &bonus) || (kind == "life" ? life : bonus) < static_cast<int>(cells.size()))
       return "the solution that takes the " + kind + " stones does not clear the level as it stands";
     return "";
-  }
-  if (kind == "double" || kind == "triple") {
-    // Worn more than once, the stone lets the walk come back: with single
-    // stones in its place the level cannot be cleared.
-    const Outcome o = AnySolution(Replaced(puzzle, letter, 'G'), limits);
-    if (o == Outcome::NoSolution) return "";
   }
   const Puzzle relaxed = Replaced(puzzle, letter, 'H');
   const Result r = Shortest(relaxed, limits);
@@ -275,6 +273,12 @@ CheckReport CheckLevel(const Puzzle& puzzle, const LevelText& text, const CheckL
     if (why.empty()) report.passed.push_back("needs " + kind + ": proven");
     else report.failures.push_back("needs " + kind + ": " + why);
   }
+
+  // Red stones matter only where a reverse stone turns them: without one
+  // they act as gaps, which only a level that teaches them may show.
+  if (Has(puzzle, 'E') && !Has(puzzle, 'C') &&
+      std::find(text.needs.begin(), text.needs.end(), "red") == text.needs.end())
+    report.failures.push_back("red: without a reverse stone the red stones act as gaps");
 
   // The hint speaks of what is there.
   for (const std::string& kind : KindsNamedIn(text.hint)) {

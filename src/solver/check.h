@@ -35,12 +35,12 @@ std::vector<int> OutOfReach(const Puzzle& puzzle);
 Puzzle Replaced(const Puzzle& puzzle, char letter, char by);
 
 // Whether the kind is proven needed: "" when it is, else why not.
-// jump, reverse, grey: with those stones made single stones the level has
-// no solution. life, bonus: made single stones (taken for sure), the level
-// needs more keys or has no solution: taking them is a choice with a price.
-// left, right, red (made grey), double, triple (made single): without them
-// the shortest solution is shorter, or there are more solutions within
-// 110 % of the level's shortest.
+// jump, reverse, grey, double, triple, left, right: with those stones made
+// single stones the level has no solution. life, bonus: made single stones
+// (taken for sure, never as the last stone), the level can still be
+// cleared and needs more keys: taking them is a detour with a price.
+// red (made grey): without them the shortest solution is shorter, or there
+// are more solutions within 110 % of the level's shortest.
 std::string NeedProof(const Puzzle& puzzle, const std::string& kind, int shortestKeys, const CheckLimits& limits);
 
 // Kinds of stone a hint speaks of ("red", "jump", ...), by the words it uses.

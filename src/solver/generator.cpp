@@ -156,9 +156,9 @@ bool Attempt(const GeneratorOptions& o, Random& rng, std::string& letters) {
         if (!Has(o.stones, code)) return false;
         out = code;
         if (code != 'H') stones += cell.visits;
-      } else if (cell.mark == kFree && Has(o.stones, 'E') && inside(cc, rr) && besideWalk(cc, rr) &&
+      } else if (cell.mark == kFree && reversed && Has(o.stones, 'E') && inside(cc, rr) && besideWalk(cc, rr) &&
                  rng.Chance(reversed ? 30 : 12)) {
-        out = 'E';  // a red stone beside the road: a step a player might take
+        out = 'E';  // a red stone beside the road, turned by the reverse stone: a step a player might take
       }
     }
   }
@@ -192,19 +192,15 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
     Puzzle puzzle;
     if (!PuzzleFromBoard(board, puzzle)) continue;
     const Result result = Solve(puzzle, limits);
-    if (result.outcome != Outcome::Solved || result.keys.size() > 680) continue;
-    if (!OutOfReach(puzzle).empty()) continue;
-    if (needed) {
-      CheckLimits proof;
-      proof.maxStates = 200'000;
-      proof.maxSeconds = 1e9;
-      Limits shortest = limits;
-      shortest.shortest = true;
-      shortest.maxStates = 200'000;
-      const Result best = Solve(puzzle, shortest);
-      const int keys = best.outcome == Outcome::Solved ? static_cast<int>(best.keys.size()) : -1;
-      if (!NeedProof(puzzle, o.needs, keys, proof).empty()) continue;
-    }
+    if (result.outcome != Outcome::Solved || !OutOfReach(puzzle).empty()) continue;
+    // The rules of a shipped level, as quarlen-solve --check applies them:
+    // the key budget, no decoration, and the kind asked for proven needed.
+    CheckLimits proof;
+    proof.maxStates = 200'000;
+    proof.maxSeconds = 1e9;
+    LevelText text;
+    if (needed) text.needs.push_back(o.needs);
+    if (!CheckLevel(puzzle, text, proof).failures.empty()) continue;
     level.letters = letters;
     level.stones = CountStones(puzzle);
     level.keys = result.keys.size();

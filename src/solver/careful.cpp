@@ -1,0 +1,460 @@
+#include "solver/careful.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace solver {
+namespace {
+
+// Cell codes, as in a level file.
+constexpr int16_t kEmpty = 0;
+constexpr int16_t kLife = 1;
+constexpr int16_t kReverse = 2;
+constexpr int16_t k3x = 3;
+constexpr int16_t kRed = 4;
+constexpr int16_t k2x = 5;
+constexpr int16_t k1x = 6;
+constexpr int16_t kAlways = 7;
+constexpr int16_t kJump = 12;
+constexpr int16_t kBonus = 13;
+constexpr int16_t kNoLeft = 14;
+constexpr int16_t kNoRight = 15;
+
+constexpr int kColumns = 32;
+constexpr int kRows = 22;
+constexpr int kCells = kColumns * kRows;
+constexpr int kColumnStep[4] = {0, 0, 1, -1};
+constexpr int kRowStep[4] = {-1, 1, 0, 0};
+
+bool Changes(int16_t code) {
+  return code == kLife || code == kReverse || code == k3x || code == kRed || code == k2x || code == k1x ||
+         code == kJump || code == kBonus;
+}
+
+// A position: what is left of each stone that changes, the figure's cell
+// and the jumps held. The facing plays no part: a move turns first.
+struct State {
+  std::vector<uint8_t> values;
+  int cell = 0;
+  int jumps = 0;
+  int stones = 0;
+};
+
+struct Move {
+  State to;
+  bool cleared = false;
+};
+
+// The landing rules over one level, on positions of its changing stones.
+class Engine {
+ public:
+  explicit Engine(const Puzzle& p) {
+    slotOf_.fill(-1);
+    for (int i = 1; i <= kCells; ++i) {
+      const int16_t code = p.cells[static_cast<size_t>(i)];
+      if (Changes(code)) {
+        slotOf_[static_cast<size_t>(i)] = static_cast<int16_t>(kind_.size());
+        if (code == kRed) red_.push_back(static_cast<int>(kind_.size()));
+        if (code == kReverse) reverse_.push_back(static_cast<int>(kind_.size()));
+        if (code == kJump) jump_.push_back(static_cast<int>(kind_.size()));
+        kind_.push_back(code);
+        cellOf_.push_back(i);
+      } else {
+        fixed_[static_cast<size_t>(i)] = (code == kAlways || code == kNoLeft || code == kNoRight) ? code : kEmpty;
+      }
+    }
+    for (int i = 1; i <= kCells; ++i) {
+      const int c = (i - 1) % kColumns, r = (i - 1) / kColumns;
+      for (int d = 0; d < 4; ++d) {
+        for (int distance = 1; distance <= 2; ++distance) {
+          const int nc = c + kColumnStep[d] * distance, nr = r + kRowStep[d] * distance;
+          const bool on = nc >= 0 && nc < kColumns && nr >= 0 && nr < kRows;
+          targets_[static_cast<size_t>(i)][static_cast<size_t>(d + 4 * (distance - 1))] =
+              on ? static_cast<int16_t>(kColumns * nr + nc + 1) : 0;
+        }
+      }
+    }
+    stamp_.assign(kCells + 1, 0);
+  }
+
+  State Start(const Puzzle& p) const {
+    State s;
+    s.values.resize(kind_.size());
+    for (size_t i = 0; i < kind_.size(); ++i) s.values[i] = kind_[i] == k3x ? 3 : (kind_[i] == k2x || kind_[i] == kRed) ? 2 : 1;
+    s.cell = kColumns * p.row + p.column + 1;
+    s.jumps = std::max(0, p.jumps);
+    s.stones = CountStones(p);
+    return s;
+  }
+
+  int16_t Code(const State& s, int at) const {
+    const int16_t slot = slotOf_[static_cast<size_t>(at)];
+    if (slot < 0) return fixed_[static_cast<size_t>(at)];
+    const uint8_t v = s.values[static_cast<size_t>(slot)];
+    const int16_t kind = kind_[static_cast<size_t>(slot)];
+    if (v == 0) return kEmpty;
+    switch (kind) {
+      case k1x:
+      case k2x:
+      case k3x:
+        return v == 1 ? k1x : v == 2 ? k2x : k3x;
+      case kRed:
+        return v == 1 ? k1x : kRed;
+      default:
+        return kind;
+    }
+  }
+
+  // A step or jump in `d` by the landing rules; false for a fall or a move
+  // that cannot be made (no jump held, a one-way stone in the way).
+  bool Go(const State& from, int d, bool jump, State& s) const {
+    if (jump && from.jumps <= 0) return false;
+    const int16_t here = Code(from, from.cell);
+    if ((here == kNoRight && d == 2) || (here == kNoLeft && d == 3)) return false;
+    const int at = targets_[static_cast<size_t>(from.cell)][static_cast<size_t>(d + (jump ? 4 : 0))];
+    if (at == 0) return false;
+    const int16_t code = Code(from, at);
+    if (code == kEmpty || code == kRed) return false;
+    s = from;
+    s.cell = at;
+    if (jump) --s.jumps;
+    const int16_t slot = slotOf_[static_cast<size_t>(at)];
+    switch (code) {
+      case k1x:
+      case k2x:
+      case k3x:
+        --s.values[static_cast<size_t>(slot)];
+        --s.stones;
+        break;
+      case kJump:
+        s.values[static_cast<size_t>(slot)] = 0;
+        ++s.jumps;
+        break;
+      case kReverse:
+        s.values[static_cast<size_t>(slot)] = 0;
+        for (int r : red_) {
+          if (s.values[static_cast<size_t>(r)] == 2) {
+            s.values[static_cast<size_t>(r)] = 1;
+            ++s.stones;
+          }
+        }
+        break;
+      case kLife:
+      case kBonus:
+        s.values[static_cast<size_t>(slot)] = 0;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // The flood: every wearing stone lies on a cell the figure can still
+  // come to, counting red stones as ground while a reverse stone is left
+  // and leaps while a jump is held or lies on the board.
+  bool AllReachable(const State& s) const {
+    bool reverseLeft = false, leaps = s.jumps > 0;
+    for (int r : reverse_) reverseLeft = reverseLeft || s.values[static_cast<size_t>(r)] != 0;
+    for (int j : jump_) leaps = leaps || s.values[static_cast<size_t>(j)] != 0;
+    ++generation_;
+    stack_.clear();
+    stack_.push_back(s.cell);
+    stamp_[static_cast<size_t>(s.cell)] = generation_;
+    while (!stack_.empty()) {
+      const int at = stack_.back();
+      stack_.pop_back();
+      for (int k = 0; k < (leaps ? 8 : 4); ++k) {
+        const int next = targets_[static_cast<size_t>(at)][static_cast<size_t>(k)];
+        if (next == 0 || stamp_[static_cast<size_t>(next)] == generation_) continue;
+        const int16_t code = Code(s, next);
+        if (code == kEmpty || (code == kRed && !reverseLeft)) continue;
+        stamp_[static_cast<size_t>(next)] = generation_;
+        stack_.push_back(next);
+      }
+    }
+    for (size_t i = 0; i < kind_.size(); ++i) {
+      const uint8_t v = s.values[i];
+      const int16_t kind = kind_[i];
+      const bool wears = (kind == k1x || kind == k2x || kind == k3x) ? v > 0 : kind == kRed && v == 1;
+      if (wears && stamp_[static_cast<size_t>(cellOf_[i])] != generation_) return false;
+    }
+    return true;
+  }
+
+  // The careful player's moves: those that clear the level, and those that
+  // do not fall and leave every wearing stone within reach.
+  void Careful(const State& s, std::vector<Move>& moves) const {
+    moves.clear();
+    State next;
+    for (int m = 0; m < 8; ++m) {
+      if (!Go(s, m & 3, m >= 4, next)) continue;
+      const bool cleared = next.stones == 0;
+      if (!cleared && !AllReachable(next)) continue;
+      moves.push_back({next, cleared});
+    }
+  }
+
+  // Every move that does not fall.
+  void Any(const State& s, std::vector<Move>& moves) const {
+    moves.clear();
+    State next;
+    for (int m = 0; m < 8; ++m)
+      if (Go(s, m & 3, m >= 4, next)) moves.push_back({next, next.stones == 0});
+  }
+
+  std::string Key(const State& s) const {
+    std::string key((kind_.size() + 3) / 4 + 3, '\0');
+    for (size_t i = 0; i < s.values.size(); ++i) key[i / 4] = static_cast<char>(key[i / 4] | (s.values[i] << (2 * (i % 4))));
+    const size_t at = (kind_.size() + 3) / 4;
+    key[at] = static_cast<char>(s.cell & 255);
+    key[at + 1] = static_cast<char>(s.cell >> 8);
+    key[at + 2] = static_cast<char>(s.jumps);
+    return key;
+  }
+
+ private:
+  std::array<int16_t, kCells + 1> slotOf_{};
+  std::array<int16_t, kCells + 1> fixed_{};
+  std::array<std::array<int16_t, 8>, kCells + 1> targets_{};  // 4 steps, then 4 jumps; 0 off the board
+  std::vector<int16_t> kind_;
+  std::vector<int> cellOf_, red_, reverse_, jump_;
+  mutable std::vector<int> stamp_, stack_;
+  mutable int generation_ = 0;
+};
+
+bool SameBoard(const State& a, const State& b) { return a.jumps == b.jumps && a.values == b.values; }
+
+// The chance to clear of the player looking `lookahead` decisions ahead,
+// memoised over positions. Every move either wears or takes a stone, spends
+// a jump, or walks over stones that never change (grey, one-way) on the
+// same board: the positions of one board and jumps held form a Markov
+// chain, solved exactly, and every way out of it leads to a board with less
+// left, so the recursion ends.
+class Chance {
+ public:
+  Chance(const Engine& engine, int lookahead, int64_t maxPositions)
+      : e_(engine), lookahead_(lookahead), maxPositions_(maxPositions) {}
+
+  bool overflow = false;
+
+  double Of(const State& s) {
+    if (s.stones == 0) return 1.0;
+    const std::string key = e_.Key(s);
+    if (const auto found = value_.find(key); found != value_.end()) return found->second;
+    Solve(s);
+    if (overflow) return 0;
+    return value_[key];
+  }
+
+ private:
+  // The moves the player chooses among at `s`.
+  void Chosen(const State& s, std::vector<Move>& moves) {
+    e_.Careful(s, moves);
+    if (lookahead_ == 0 || moves.size() < 2) return;
+    std::vector<Move> kept;
+    for (const Move& m : moves)
+      if (m.cleared || !Lost(m.to, lookahead_ - 1)) kept.push_back(m);
+    if (!kept.empty()) moves.swap(kept);
+  }
+
+  // Whether every careful way on from `s` ends where the player must stop,
+  // within `decisions` further decisions (forced moves not counted). A
+  // forced walk that comes back to where it was never ends: lost.
+  bool Lost(const State& start, int decisions) {
+    std::string key = e_.Key(start);
+    key.push_back(static_cast<char>(decisions));
+    if (const auto found = lost_.find(key); found != lost_.end()) return found->second;
+    if (Full()) return false;
+    bool lost = false;
+    State s = start;
+    std::unordered_set<std::string> walked;
+    std::vector<Move> moves;
+    while (true) {
+      e_.Careful(s, moves);
+      if (moves.empty()) {
+        lost = true;
+        break;
+      }
+      if (moves.size() == 1) {
+        if (moves[0].cleared) break;
+        s = moves[0].to;
+        if (!walked.insert(e_.Key(s)).second) {
+          lost = true;
+          break;
+        }
+        continue;
+      }
+      if (decisions == 0) break;
+      lost = true;
+      for (const Move& m : moves) {
+        if (m.cleared || !Lost(m.to, decisions - 1)) {
+          lost = false;
+          break;
+        }
+      }
+      break;
+    }
+    lost_.emplace(std::move(key), lost);
+    return lost;
+  }
+
+  bool Full() {
+    if (static_cast<int64_t>(value_.size() + lost_.size()) > maxPositions_) overflow = true;
+    return overflow;
+  }
+
+  // Finds the chance of every position of the chain `s` belongs to.
+  void Solve(const State& s) {
+    if (Full()) return;
+    std::vector<State> members{s};
+    std::unordered_map<std::string, int> index{{e_.Key(s), 0}};
+    std::vector<std::vector<std::pair<int, double>>> inside;  // member, weight
+    std::vector<double> outside;                              // chance from leaving the chain
+    std::vector<char> leaks;
+    std::vector<Move> moves;
+    for (size_t i = 0; i < members.size(); ++i) {
+      const State here = members[i];
+      Chosen(here, moves);
+      if (overflow) return;
+      const std::vector<Move> chosen = moves;
+      inside.emplace_back();
+      outside.push_back(0);
+      leaks.push_back(chosen.empty() ? 1 : 0);
+      const double weight = chosen.empty() ? 0 : 1.0 / static_cast<double>(chosen.size());
+      for (const Move& m : chosen) {
+        if (!m.cleared && SameBoard(m.to, here)) {
+          const auto [at, added] = index.emplace(e_.Key(m.to), static_cast<int>(members.size()));
+          if (added) members.push_back(m.to);
+          inside[i].push_back({at->second, weight});
+        } else {
+          leaks[i] = 1;
+          outside[i] += weight * Of(m.to);
+          if (overflow) return;
+        }
+      }
+    }
+    const size_t n = members.size();
+    std::vector<double> x(n, 0.0);
+    if (n == 1 && inside[0].empty()) {
+      x[0] = outside[0];
+    } else {
+      // Members from which no way leads out of the chain walk it forever.
+      std::vector<char> live(leaks.begin(), leaks.end());
+      for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < n; ++i) {
+          if (live[i]) continue;
+          for (const auto& [j, w] : inside[i]) {
+            if (live[static_cast<size_t>(j)]) {
+              live[i] = 1;
+              grew = true;
+              break;
+            }
+          }
+        }
+      }
+      std::vector<int> row(n, -1);
+      std::vector<size_t> order;
+      for (size_t i = 0; i < n; ++i)
+        if (live[i]) {
+          row[i] = static_cast<int>(order.size());
+          order.push_back(i);
+        }
+      const size_t m = order.size();
+      std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+      for (size_t r = 0; r < m; ++r) {
+        const size_t i = order[r];
+        a[r][r] += 1.0;
+        for (const auto& [j, w] : inside[i])
+          if (row[static_cast<size_t>(j)] >= 0) a[r][static_cast<size_t>(row[static_cast<size_t>(j)])] -= w;
+        a[r][m] = outside[i];
+      }
+      for (size_t c = 0; c < m; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < m; ++r)
+          if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        for (size_t r = 0; r < m; ++r) {
+          if (r == c || a[r][c] == 0) continue;
+          const double f = a[r][c] / a[c][c];
+          for (size_t k = c; k <= m; ++k) a[r][k] -= f * a[c][k];
+        }
+      }
+      for (size_t r = 0; r < m; ++r) x[order[r]] = std::clamp(a[r][m] / a[r][r], 0.0, 1.0);
+    }
+    for (size_t i = 0; i < n; ++i) value_[e_.Key(members[i])] = x[i];
+  }
+
+  const Engine& e_;
+  int lookahead_;
+  int64_t maxPositions_;
+  std::unordered_map<std::string, double> value_;
+  std::unordered_map<std::string, bool> lost_;
+};
+
+}  // namespace
+
+bool CarefulChance(const Puzzle& puzzle, int lookahead, int64_t maxPositions, double& chance) {
+  const Engine engine(puzzle);
+  Chance c(engine, lookahead, maxPositions);
+  chance = c.Of(engine.Start(puzzle));
+  return !c.overflow;
+}
+
+int64_t Reachable(const Puzzle& puzzle, int64_t cap, bool& complete) {
+  const Engine engine(puzzle);
+  const State start = engine.Start(puzzle);
+  std::unordered_set<std::string> seen{engine.Key(start)};
+  std::vector<State> queue{start};
+  std::vector<Move> moves;
+  complete = true;
+  while (!queue.empty()) {
+    const State s = std::move(queue.back());
+    queue.pop_back();
+    if (s.stones == 0) continue;
+    engine.Any(s, moves);
+    for (Move& m : moves) {
+      if (!seen.insert(engine.Key(m.to)).second) continue;
+      if (static_cast<int64_t>(seen.size()) >= cap) {
+        complete = false;
+        return static_cast<int64_t>(seen.size());
+      }
+      queue.push_back(std::move(m.to));
+    }
+  }
+  return static_cast<int64_t>(seen.size());
+}
+
+bool AllStonesReachable(const Puzzle& puzzle) {
+  // The stones as they stand now are the puzzle's own.
+  const Engine engine(puzzle);
+  return engine.AllReachable(engine.Start(puzzle));
+}
+
+CarefulFigures CarefulPlayer(const Puzzle& puzzle, const CarefulLimits& limits) {
+  CarefulFigures f;
+  f.positions = Reachable(puzzle, limits.maxReachable, f.positionsComplete);
+  f.complete = true;
+  for (int k = 0; k <= kMostLookahead; ++k) {
+    double chance = 0;
+    if (!CarefulChance(puzzle, k, limits.maxPositions, chance)) {
+      f.complete = false;
+      break;
+    }
+    f.ahead[k] = chance;
+    f.computed = k + 1;
+    if (chance >= 0.9 - 1e-12) {
+      f.lookahead = k;
+      break;
+    }
+  }
+  f.careful = f.ahead[0];
+  return f;
+}
+
+}  // namespace solver
