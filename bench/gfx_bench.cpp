@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "frame/information.h"
 #include "frame/menu.h"
@@ -156,4 +157,29 @@ void BM_FullHighscoreTable(benchmark::State& state) {
   state.SetLabel(generated ? "stand-in fonts" : "data fonts");
 }
 BENCHMARK(BM_FullHighscoreTable)->Unit(benchmark::kMillisecond);
+
+struct TracedPut {
+  int16_t x, y;
+  int32_t colour;
+};
+
+// The drawing floor of that table: the same pixels, each through PutPixel,
+// with nothing read or parsed.
+void BM_FullHighscoreTablePixelsOnly(benchmark::State& state) {
+  Fonts();
+  ScriptHost host;
+  StartCard(host);
+  static std::vector<TracedPut> puts;
+  puts.clear();
+  pixelTraceHook = [](int16_t x, int16_t y, int32_t colour) { puts.push_back({x, y, colour}); };
+  host.QueueKey(keys::Enter);
+  ShowHighscoreTable(HighscoreMode::View);
+  pixelTraceHook = nullptr;
+  for (auto _ : state) {
+    for (const TracedPut& p : puts) PutPixel(p.x, p.y, p.colour);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(puts.size()) + " pixels");
+}
+BENCHMARK(BM_FullHighscoreTablePixelsOnly)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -273,8 +273,10 @@ class StackWatchingHost : public ScriptHost {
 
 TEST(Screens, GoingBackAndForthNeverGrowsTheStack) {
   ScratchDir dir(false);
-  // Font files of one empty glyph keep the drawing quick; the chain of screens is the point here.
-  for (const char* font : {"xen.QBF", "arial.QBF", "cm9000.QBF"}) WriteFile(font, std::string("0,,,,,,,,,,,,\r\n"));
+  // Font files of empty glyphs keep the drawing quick; the chain of screens is the point here.
+  std::string font;
+  for (int glyph = 0; glyph < 94; ++glyph) font += "0,,,,,,,,,,,,\r\n";
+  for (const char* name : {"xen.QBF", "arial.QBF", "cm9000.QBF"}) WriteFile(name, font);
   StackWatchingHost host;
   host.echoToStderr(false);
   std::vector<KeyCode> keys = {keys::Down, keys::Down};
@@ -306,10 +308,29 @@ TEST(StartUp, AnExceptionAtTheTopIsOneLineAndAFailureStatus) {
   EXPECT_FALSE(videoCard.graphicsMode);
 }
 
-// A font that is missing, empty, ends inside its first glyph or is no font
-// at all (random bytes, a picture) ends the program at start-up with one line
-// naming it and status 1, before any menu text is drawn. A font of a single
-// glyph is a font.
+// The glyph given n times.
+std::string Glyphs(const std::string& glyph, int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += glyph;
+  return text;
+}
+
+// The shipped font cut to its first `bytes` bytes, or to its first `glyphs` glyphs.
+void CutFont(const char* name, size_t bytes, size_t glyphs = 0) {
+  const std::vector<uint8_t> whole = ReadFile(name);
+  std::string text(whole.begin(), whole.end());
+  if (glyphs > 0) {
+    size_t at = 0;
+    for (size_t line = 0; line < glyphs * 13; ++line) at = text.find("\r\n", at) + 2;
+    bytes = at;
+  }
+  WriteFile(name, text.substr(0, bytes));
+}
+
+// A font that is missing, empty, cut off (inside a glyph or between two) or
+// is no font at all (random bytes, a picture, a glyph without its width) ends
+// the program at start-up with one line naming it and status 1, before any
+// menu text is drawn. A font needs the 94 glyphs of the codes a player can type.
 TEST(StartUp, AMissingOrBadFontFileIsOneLineAndStatusOne) {
   struct Case {
     const char* name;
@@ -327,7 +348,15 @@ TEST(StartUp, AMissingOrBadFontFileIsOneLineAndStatusOne) {
       {"half a glyph", [] { WriteFile("cm9000.QBF", std::string("5,11,11,11\r\n")); }, "bad font file cm9000.QBF"},
       {"random", [&] { WriteFile("xen.QBF", random); }, "bad font file xen.QBF"},
       {"text", [] { WriteFile("xen.QBF", std::string("hello,world,,,,,,,,,,,,,,\r\n")); }, "bad font file xen.QBF"},
-      {"one glyph", [] { WriteFile("xen.QBF", std::string(" 12px ,1,\"1 1\",,,,,,,,,,\r\n")); }, nullptr},
+      {"94 glyphs", [] { WriteFile("xen.QBF", Glyphs(" 12px ,1,\"1 1\",,,,,,,,,,\r\n", 94)); }, nullptr},
+      {"93 glyphs", [] { WriteFile("xen.QBF", Glyphs("2,11,,,,,,,,,,,\r\n", 93)); }, "bad font file xen.QBF"},
+      {"a width that is no number", [] { WriteFile("xen.QBF", Glyphs("2,11,,,,,,,,,,,\r\n", 50) +
+                                                              Glyphs("x,11,,,,,,,,,,,\r\n", 44)); },
+       "bad font file xen.QBF"},
+      {"cut at 100 bytes", [] { CutFont("xen.QBF", 100); }, "bad font file xen.QBF"},
+      {"cut at 5,000 bytes", [] { CutFont("arial.QBF", 5000); }, "bad font file arial.QBF"},
+      {"cut at 13,000 bytes", [] { CutFont("xen.QBF", 13000); }, "bad font file xen.QBF"},
+      {"cut between glyphs", [] { CutFont("cm9000.QBF", 0, 60); }, "bad font file cm9000.QBF"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

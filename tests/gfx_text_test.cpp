@@ -142,10 +142,12 @@ TEST_F(Text, NoGlyphDrawsNothingAndAdvancesLikeABlank) {
   EXPECT_EQ(SetColumns(20), (std::vector<int>{0, 1, 2, 20, 21, 22}));
   DrawText("!\xe9!", "f", 0, 40, 1, 60);  // codes above 126
   EXPECT_EQ(SetColumns(40), (std::vector<int>{0, 1, 2, 12, 13, 14}));
-  // A file cut off inside a glyph: that glyph is missing too.
-  WriteFile("g.QBF", std::string("1\r\n1\r\n"));
-  DrawText("!!", "g", 0, 60, 0, 60);
-  EXPECT_EQ(SetColumns(60), std::vector<int>{});
+  // Blank lines after the last glyph are no glyph.
+  std::string oneGlyph = "1\r\n1\r\n";
+  for (int line = 0; line < 12; ++line) oneGlyph += "\r\n";
+  WriteFile("g.QBF", oneGlyph);
+  DrawText("!\"!", "g", 0, 60, 0, 60);
+  EXPECT_EQ(SetColumns(60), (std::vector<int>{0, 9}));
   // Blanks only, and nothing at all.
   pixelTraceHook = [](int16_t, int16_t, int32_t) { ADD_FAILURE() << "a pixel was set"; };
   DrawText("   ", "f", 0, 80, 0, 60);
@@ -204,45 +206,106 @@ GlyphSlots SlotsAfterReading(const std::string& text, int k, GlyphSlots slots) {
   return slots;
 }
 
-TEST_F(Text, ReusedItemsGiveTheSlotsAndPixelsOfAFreshRead) {
+// The items kept from the first read give the slots and pixels of reading
+// the file afresh, for glyphs inside the font and beyond its end.
+TEST_F(Text, KeptItemsGiveTheSlotsOfAFreshRead) {
   WriteFont("f", 94, {{'A', {"4", {"1111", "1001"}}}, {'B', {"2", {"11"}}}});
-  const std::vector<uint8_t> bytes = ReadFile("f.QBF");
+  WriteFont("g", 40, {{'A', {"4", {"1111", "1001"}}}, {'B', {"2", {"11"}}}});
+  const std::vector<uint8_t> bytes = ReadFile("g.QBF");
   const std::string full(bytes.begin(), bytes.end());
-  // Cut off at places inside and between glyphs, each drawn twice (the second
-  // time from the items kept), with another font's glyph read in between.
-  for (const size_t length : {full.size(), full.size() / 2, size_t{40}, size_t{7}, size_t{0}}) {
-    SCOPED_TRACE(length);
-    WriteFile("g.QBF", full.substr(0, length));
-    for (const char ch : {'B', 'A', 'B', '!', 'z'}) {
-      DrawText("A", "f", 0, 0, 0, 60);
-      const GlyphSlots expected = SlotsAfterReading(full.substr(0, length), ch - 32, glyphSlots);
-      DrawText(std::string(1, ch), "g", 0, 100, 0, 60);
-      EXPECT_EQ(glyphSlots, expected) << ch;
-    }
+  for (const char ch : {'B', 'A', 'B', '!', 'z', '~'}) {
+    DrawText("A", "f", 0, 0, 0, 60);
+    const GlyphSlots expected = SlotsAfterReading(full, ch - 32, glyphSlots);
+    DrawText(std::string(1, ch), "g", 0, 100, 0, 60);
+    EXPECT_EQ(glyphSlots, expected) << ch;
   }
-  // A file changed between two characters of one text is read as it is now.
+}
+
+// A font is read once, at its first use, and every text after it draws from
+// memory: the file may even be gone.
+TEST_F(Text, AFontIsReadOnceAndKept) {
   WriteFont("h", 94, {{'A', {"1", {"1"}}}});
   DrawText("A", "h", 0, 200, 0, 60);
   WriteFont("h", 94, {{'A', {"3", {"111"}}}});
   DrawText("A", "h", 0, 220, 0, 60);
+  std::remove("h.QBF");
+  DrawText("A A", "h", 0, 240, 0, 60);
   EXPECT_EQ(SetColumns(200), (std::vector<int>{0}));
-  EXPECT_EQ(SetColumns(220), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(SetColumns(220), (std::vector<int>{0}));
+  EXPECT_EQ(SetColumns(240), (std::vector<int>{0, 9}));
+  // Forgotten at power-on: the next use reads the file as it is then.
+  WriteFont("h", 94, {{'A', {"3", {"111"}}}});
+  ForgetFonts();
+  DrawText("A", "h", 0, 260, 0, 60);
+  EXPECT_EQ(SetColumns(260), (std::vector<int>{0, 1, 2}));
+}
+
+// A file that is no glyph table ends the program at the font's first use
+// with one line naming it, before any pixel of the text: cut off inside a
+// glyph (anywhere from its width to its last row), a glyph more than the
+// codes up to 255 can ask for, or larger than any font.
+TEST_F(Text, ADamagedFontFileEndsTheProgramAtItsFirstUse) {
+  WriteFont("f", 3, {});
+  const std::vector<uint8_t> bytes = ReadFile("f.QBF");
+  const std::string three(bytes.begin(), bytes.end());
+  const size_t glyph = three.size() / 3;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool bad;
+  };
+  std::string most;
+  for (size_t g = 0; g < 223; ++g) most += three.substr(0, glyph);
+  const std::string tooMany = most + three.substr(0, glyph);
+  const std::vector<Case> cases = {
+      {"whole", three, false},
+      {"empty", "", false},
+      {"blank lines after the last glyph", three + "\r\n\r\n", false},
+      {"223 glyphs", most, false},
+      {"224 glyphs", tooMany, true},
+      {"only a width", three.substr(0, glyph) + "3\r\n", true},
+      {"cut after the width", three.substr(0, glyph + 3), true},
+      {"cut inside a row", three.substr(0, glyph + 5), true},
+      {"cut before the last row", three.substr(0, 3 * glyph - 2), true},
+      {"cut inside the first glyph", three.substr(0, 4), true},
+      {"an item after the blank lines", three + "\r\n\r\n1\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetFonts();
+    WriteFile("g.QBF", c.text);
+    displayMemory.fill(0);
+    const int status = RunUntilIdle([] { DrawText("!\"", "g", 0, 0, 0, 60); });
+    if (!c.bad) {
+      EXPECT_EQ(status, -1);  // drawn, the program goes on
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    ASSERT_FALSE(host.printedLines().empty());
+    EXPECT_EQ(host.printedLines().back(), "bad font file g.QBF");
+    EXPECT_EQ(SetColumns(0), std::vector<int>{});
+    StartHeadless(host);
+  }
 }
 namespace {
 // A font file far larger than any font (a sparse 8 GiB file costs no disk) is
-// treated like a missing one: the program ends with the font message, without
-// reading it into memory. One just at the limit is still a font.
-TEST_F(Text, AHugeFontFileIsTreatedAsMissing) {
+// a bad one: the program ends with the font message, without reading it into
+// memory. One just at the limit is still a font.
+TEST_F(Text, AHugeFontFileIsBad) {
   WriteFont("f", 2, {});
-  ASSERT_EQ(::truncate("f.QBF", 1 << 20), 0);
+  // Blank lines up to the limit: still a font.
+  std::vector<uint8_t> bytes = ReadFile("f.QBF");
+  bytes.resize(1 << 20, '\n');
+  WriteFile("f.QBF", std::string(bytes.begin(), bytes.end()));
   DrawText("!", "f", 0, 0, 0, 60);
   EXPECT_EQ(SetColumns(0), (std::vector<int>{0, 1, 2}));
   for (const off_t size : {off_t{(1 << 20) + 1}, off_t{8} << 30}) {
     SCOPED_TRACE(size);
     ASSERT_EQ(::truncate("f.QBF", size), 0);
+    ForgetFonts();
     EXPECT_EQ(RunUntilIdle([] { DrawText("!", "f", 0, 20, 0, 60); }), 1);
     ASSERT_FALSE(host.printedLines().empty());
-    EXPECT_EQ(host.printedLines().back(), "cannot open font file f.QBF");
+    EXPECT_EQ(host.printedLines().back(), "bad font file f.QBF");
   }
 }
 }  // namespace

@@ -1,16 +1,13 @@
 #include "frame/font_check.h"
 
 #include <string>
+#include <vector>
 
 #include "gfx/font_file.h"
-#include "platform/files.h"
+#include "gfx/text.h"
 #include "platform/host.h"
 
 namespace {
-// Larger font files count as missing, as when text is drawn.
-constexpr size_t kFontFileBound = 1u << 20;
-constexpr int kItemsPerGlyph = 13;
-
 // A width item: a number at its start (blanks before it, a sign, a decimal
 // point; what follows the number does not count, as when it is read).
 bool IsWidth(const std::string& item) {
@@ -21,24 +18,27 @@ bool IsWidth(const std::string& item) {
   return i < item.size() && item[i] >= '0' && item[i] <= '9';
 }
 
-// An empty file, one that ends inside its first glyph, or one whose first
-// item is no width is no font (random bytes, a file put there by mistake).
-bool LooksLikeAFont(const Bytes& bytes) {
-  FontItemReader reader{&bytes, 0};
-  std::string item;
-  for (int i = 0; i < kItemsPerGlyph; ++i) {
-    if (!ReadFontItem(reader, item)) return false;
-    if (i == 0 && !IsWidth(item)) return false;
-  }
+// The codes a name typed by the player may hold, 33 ... 126, each a glyph.
+constexpr size_t kTypedGlyphs = 126 - 32;
+
+// A font of the game has a glyph for every character a player can type, and
+// every glyph starts with its width: a file cut off early (the menu would miss
+// its letters), or one whose glyph table is out of step (random bytes, a file
+// put there by mistake), is no font.
+bool IsGameFont(const std::vector<std::string>& items) {
+  const size_t glyphs = items.size() / kItemsPerGlyph;
+  if (glyphs < kTypedGlyphs) return false;
+  for (size_t g = 0; g < glyphs; ++g)
+    if (!IsWidth(items[g * kItemsPerGlyph])) return false;
   return true;
 }
 }  // namespace
 
 void CheckFontFiles() {
+  // Every run of the program reads its fonts as they are when it starts.
+  ForgetFonts();
   for (const char* font : {"xen", "arial", "cm9000"}) {
-    const std::string name = std::string(font) + ".QBF";
-    const auto bytes = ReadWholeFile(name, kFontFileBound);
-    if (!bytes) FailProgram("cannot open font file " + name);
-    if (!LooksLikeAFont(*bytes)) FailProgram("bad font file " + name);
+    // Read, checked as a glyph table and kept for the text that follows.
+    if (!IsGameFont(FontItems(font))) FailProgram("bad font file " + std::string(font) + ".QBF");
   }
 }

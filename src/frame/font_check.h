@@ -2,7 +2,8 @@
 // without them, so a missing or broken one ends it before the menu.
 #pragma once
 
-// Each of the fonts "xen", "arial" and "cm9000" must open and hold at least
-// its first glyph whole (13 items, the first a width); otherwise one line
-// ("cannot open font file NAME" or "bad font file NAME") and status 1.
+// Each of the fonts "xen", "arial" and "cm9000" must open, be a glyph table
+// (FontItems in gfx/text.h) and hold the 94 glyphs of the codes 33 ... 126,
+// each glyph starting with a width; otherwise one line ("cannot open font file NAME" or "bad font
+// file NAME") and status 1. The fonts read here are kept for every text.
 void CheckFontFiles();

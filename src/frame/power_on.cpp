@@ -10,6 +10,7 @@
 #include "game/status_bar.h"
 #include "gfx/font_file.h"
 #include "gfx/framebuffer.h"
+#include "gfx/text.h"
 #include "platform/video.h"
 #include "scores/highscore_screens.h"
 
@@ -18,6 +19,7 @@ void PowerOn() {
   videoWindow = VideoWindow{};
   pixelTraceHook = nullptr;
   glyphSlots = GlyphSlots{};
+  ForgetFonts();
   ResetRandom();
   gameState = GameState{};
   levelMap.fill(Empty);

@@ -86,6 +86,14 @@ bool ReadFontItem(FontItemReader& r, std::string& item) {
   return true;
 }
 
+bool IsGlyphTable(const std::vector<std::string>& items) {
+  const size_t glyphs = items.size() / kItemsPerGlyph;
+  if (glyphs > kMostGlyphs) return false;
+  for (size_t i = glyphs * kItemsPerGlyph; i < items.size(); ++i)
+    if (!items[i].empty()) return false;
+  return true;
+}
+
 namespace {
 // The value of digits[.digits][e[+-]digits], correctly rounded and the same in
 // every locale. Too large a value is infinity, too small one 0.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -28,6 +29,16 @@ double FontItemValue(const std::string& item);
 // A glyph width: the value rounded to the nearest integer (ties to even),
 // held within the 32-bit range.
 int32_t GlyphWidth(const std::string& item);
+
+// Glyph g of a font is its items 13 (g - 1) ... 13 g - 1 (counting from 0),
+// for the character 32 + g; no character goes beyond code 255.
+inline constexpr size_t kItemsPerGlyph = 13;
+inline constexpr size_t kMostGlyphs = 255 - 32;
+
+// Whether a font file's items are a glyph table: whole glyphs (only empty
+// items, the blank lines at its end, may follow the last one), no more than
+// kMostGlyphs of them. A file cut off inside a glyph is not.
+bool IsGlyphTable(const std::vector<std::string>& items);
 
 // Slot 1 holds the width of the glyph read last, slots 2 ... 13 its rows 1 ...
 // 12 (slot 0 is unused). Shared by every DrawText call, whatever the font.
