@@ -2,6 +2,7 @@
 // practice game that begins past level 1, on the headless machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,31 @@ TEST_F(FrontEndWords, ACardForEachLevelBegunButNotForARetry) {
   // All the points of level 1, its time bonus of 900 included.
   EXPECT_GT(host.cards[1].pointsThen, 900);
   EXPECT_EQ(second.clearedPoints, host.cards[1].pointsThen);
+}
+
+TEST_F(FrontEndWords, TheSecondFallBringsTheCardBackWithTheSecondHint) {
+  // A stone, then a gap: every second step right is a fall.
+  WriteFile("LEVEL1.QLV", Board({"KG G"}) + "\nname: Gap\nhint: Look.\nhint2: Stop after one.\n");
+  Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), 0);
+  // The first card, none after the first fall, the second hint after the
+  // second; the third is the last life (GAME OVER waits for Enter).
+  ASSERT_EQ(host.cards.size(), 2u);
+  EXPECT_EQ(host.cards[0].card.hint2, "");
+  EXPECT_EQ(host.cards[1].card.level, 1);
+  EXPECT_EQ(host.cards[1].card.hint, "Look.");
+  EXPECT_EQ(host.cards[1].card.hint2, "Stop after one.");
+  EXPECT_EQ(host.cards[1].card.clearedLevel, 0);
+  std::vector<std::string> texts;
+  for (const FrontLine& line : LevelCardLines(host.cards[1].card, 1)) texts.push_back(line.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Stop after one."), texts.end());
+
+  // Without a second hint no card comes back.
+  host.cards.clear();
+  WriteFile("LEVEL1.QLV", Board({"KG G"}) + "\nhint: Look.\n");
+  Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), -1);
+  EXPECT_EQ(host.cards.size(), 1u);
 }
 
 struct PracticeCase {

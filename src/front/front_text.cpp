@@ -193,6 +193,10 @@ std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel, G
     lines.push_back({"", 1});
     for (std::string& line : WrapFrontText(card.hint, kCardColumns)) lines.push_back({std::move(line), 2});
   }
+  if (!card.hint2.empty()) {
+    lines.push_back({"", 1});
+    for (std::string& line : WrapFrontText(card.hint2, kCardColumns)) lines.push_back({std::move(line), 2});
+  }
   if (card.clearedLevel > 0) {
     lines.push_back({"", 1});
     lines.push_back({"Level " + std::to_string(card.clearedLevel) + " cleared: " +

@@ -21,7 +21,7 @@ GameState gameState;
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 
-enum class PassEnd { NextPass, Menu, Cleared };
+enum class PassEnd { NextPass, Fell, Menu, Cleared };
 
 int32_t WholeSecond() { return static_cast<int32_t>(std::floor(ReadClock())); }
 
@@ -134,10 +134,10 @@ PassEnd Play(bool clearedEndsRun) {
                           : key == keys::Right ? Direction::Right
                                                : Direction::Left;
       HandleArrowKey(d);
-      if (gameState.restartFlag == 1) return PassEnd::NextPass;
+      if (gameState.restartFlag == 1) return PassEnd::Fell;
     } else if (key == keys::Space) {
       HandleJumpKey();
-      if (gameState.restartFlag == 1) return PassEnd::NextPass;
+      if (gameState.restartFlag == 1) return PassEnd::Fell;
     } else if (key == keys::Esc) {
       return PassEnd::Menu;
     } else if (key == keys::F10) {
@@ -179,12 +179,16 @@ void LoadBoard(const LevelMap& board) {
   }
 }
 
-LevelCard CardFor(int16_t level, int16_t clearedLevel, int32_t clearedPoints) {
+// After this many falls in one level its card comes back with the second hint.
+constexpr int kFallsForSecondHint = 2;
+
+LevelCard CardFor(int16_t level, int16_t clearedLevel, int32_t clearedPoints, bool secondHint = false) {
   LevelCard card;
   card.level = level;
   const LevelNotes notes = ReadLevelNotes(LevelFileName(level));
   card.name = notes.name;
   card.hint = notes.hint;
+  if (secondHint) card.hint2 = notes.hint2;
   card.clearedLevel = clearedLevel;
   card.clearedPoints = clearedPoints;
   return card;
@@ -194,6 +198,7 @@ RunEnd RunPasses(const RunSource& source) {
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
   bool levelCleared = false;
   bool newLevel = true;
+  int fallsInLevel = 0;
   int32_t pointsAtLevelStart = gameState.points;
   for (;;) {
     ShowStatusValue(StatusField::Lifes, kValueColour);
@@ -239,12 +244,19 @@ RunEnd RunPasses(const RunSource& source) {
       const int16_t cleared = levelCleared ? static_cast<int16_t>(gameState.level - 1) : int16_t{0};
       CurrentHost().ShowLevelCard(CardFor(gameState.level, cleared, gameState.points - pointsAtLevelStart));
       pointsAtLevelStart = gameState.points;
+      fallsInLevel = 0;
+    } else if (source.board == nullptr && fallsInLevel == kFallsForSecondHint) {
+      // The second fall in this level: its card again, now with the second
+      // hint, when the level carries one.
+      LevelCard card = CardFor(gameState.level, 0, 0, true);
+      if (!card.hint2.empty()) CurrentHost().ShowLevelCard(card);
     }
 
     const int16_t levelBefore = gameState.level;
     const PassEnd end = Play(source.board != nullptr);
     if (end == PassEnd::Menu) return RunEnd::Menu;
     if (end == PassEnd::Cleared) return RunEnd::Cleared;
+    if (end == PassEnd::Fell) ++fallsInLevel;
     levelCleared = gameState.level != levelBefore;
     newLevel = levelCleared;
   }

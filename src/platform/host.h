@@ -29,10 +29,12 @@ inline const KeyCode Space{" "};
 }  // namespace keys
 
 // What a window or a page shows over the picture when a level is entered for
-// the first time in a game: never drawn into display memory.
+// the first time in a game, and again with the second hint after the second
+// fall in it: never drawn into display memory.
 struct LevelCard {
   int level = 0;
   std::string name, hint;      // empty when the level file carries none
+  std::string hint2;           // set only on the card shown after two falls
   int clearedLevel = 0;        // the level just cleared, or 0
   int32_t clearedPoints = 0;   // the points it brought, time bonus included
 };
