@@ -121,3 +121,67 @@ TEST_F(Screenshot, F10DuringPlayAndTheGameGoesOn) {
   EXPECT_EQ(TgaFiles(), (std::vector<std::string>{"00000001.TGA", "00000002.TGA"}));
   EXPECT_NE(ReadFile("00000001.TGA"), ReadFile("00000002.TGA"));
 }
+
+namespace {
+// A host that keeps the notices it is asked to show.
+class NoticeHost : public ScriptHost {
+ public:
+  void ShowNotice(const std::string& text) override { notices.push_back(text); }
+  std::vector<std::string> notices;
+};
+
+// A name whose file refuses the save gives way to the next free number, for
+// good: every later F10 finds a name too. The notice says where it went.
+TEST(ScreenshotRefused, TheNextFreeNumberIsTaken) {
+  struct Case {
+    const char* name;
+    void (*make)();
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"a read-only empty file",
+       [] {
+         WriteFile("00000001.TGA", "");
+         std::filesystem::permissions("00000001.TGA", std::filesystem::perms::owner_read);
+       },
+       false},
+      {"another user's link to an empty file",
+       [] {
+         WriteFile("empty", "");
+         std::filesystem::create_symlink("empty", "00000001.TGA");
+         ASSERT_EQ(::lchown("00000001.TGA", 65534, 65534), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a link to another user
+    ScratchDir dir;
+    NoticeHost host;
+    StartHeadless(host);
+    c.make();
+    WriteScreenshot();
+    WriteScreenshot();
+    EXPECT_EQ(ReadFile("00000002.TGA").size(), 307986u);
+    EXPECT_EQ(ReadFile("00000003.TGA").size(), 307986u);
+    EXPECT_EQ(host.notices, (std::vector<std::string>{"Saved 00000002.TGA", "Saved 00000003.TGA"}));
+    ASSERT_FALSE(host.printedLines().empty());
+    EXPECT_NE(host.printedLines().back().find("00000001.TGA is refused"), std::string::npos)
+        << host.printedLines().back();
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::file_size("00000001.TGA", ec), 0u);
+    std::filesystem::permissions("00000001.TGA", std::filesystem::perms::owner_all, ec);
+  }
+}
+
+// Every name holding a picture: nothing is written, and the notice says so.
+TEST(ScreenshotRefused, NoFreeNameIsANotice) {
+  ScratchDir dir;
+  NoticeHost host;
+  StartHeadless(host);
+  for (int counter = 1; counter <= 32767; ++counter) WriteFile(ScreenshotFileName(counter), "x");
+  WriteScreenshot();
+  EXPECT_EQ(host.notices, std::vector<std::string>{"Could not save: no free name"});
+  EXPECT_EQ(ReadFile("00000001.TGA").size(), 1u);
+}
+}  // namespace

@@ -6,6 +6,8 @@
 // The name of screenshot number counter: eight digits and ".TGA".
 std::string ScreenshotFileName(int counter);
 // Writes the screen to the first free name 00000001.TGA ... 00032767.TGA (a
-// missing or empty file). A file that cannot be written leaves nothing
-// behind and is reported in one line on the text screen; play goes on.
+// missing or empty file). A name whose file refuses the save (another user's
+// link, a folder, a device) gives way to the next free one; the notice names
+// the file written. A folder that takes no file leaves nothing behind and is
+// reported in one line on the text screen; play goes on.
 void WriteScreenshot();
