@@ -48,8 +48,10 @@ Screen MenuItems() {
     const KeyCode key = WaitKey();
     if (key == keys::Up) {
       menuSelection = static_cast<int16_t>(menuSelection > 0 ? menuSelection - 1 : 4);
+      PlaySound(Sound::MenuMove);
     } else if (key == keys::Down) {
       menuSelection = static_cast<int16_t>(menuSelection < 4 ? menuSelection + 1 : 0);
+      PlaySound(Sound::MenuMove);
     } else if (key == keys::Enter) {
       return items[static_cast<size_t>(menuSelection)].starts;
     }

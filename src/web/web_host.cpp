@@ -67,8 +67,10 @@ KeyCode KeyOfCode(int code) {
 WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {
   // A damaged file is said once and written anew at the next level reached.
   std::string warning;
-  highestLevel_ = LoadWindowSettings(kSettingsFile, warning).highestLevel;
+  settings_ = LoadWindowSettings(kSettingsFile, warning);
+  highestLevel_ = settings_.highestLevel;
   if (!warning.empty()) PrintLine(warning);
+  DefineSounds();
 }
 
 bool WebHost::OpenDisplay() {
@@ -86,13 +88,16 @@ void WebHost::CloseDisplay() {
 
 void WebHost::PrintLine(const std::string& line) { quarlen_print_line(line.c_str()); }
 
+void WebHost::SaveSettings() {
+  if (!SaveWindowSettings(kSettingsFile, settings_)) PrintLine("quarlen: could not keep the page's settings");
+}
+
 void WebHost::ShowLevelCard(const LevelCard& card) {
   const int reached = highestLevel_;
   if (card.level > highestLevel_) {
     highestLevel_ = card.level;
-    WindowSettings settings;
-    settings.highestLevel = highestLevel_;
-    if (!SaveWindowSettings(kSettingsFile, settings)) PrintLine("quarlen: could not keep the level reached");
+    settings_.highestLevel = highestLevel_;
+    SaveSettings();
   }
   if (!displayOpen_ || !cards_) return;
   // The clock is held at what the game last read (the level's start), so
@@ -159,7 +164,7 @@ void WebHost::TakeInput() {
     if (kind == kNoInput) break;
     const bool code = values[0] >= 0 && values[0] <= 0x1FF;
     if (kind == kKeyInput && code) {
-      keys_.push_back(KeyOfCode(values[0]));
+      if (!MuteKey(KeyOfCode(values[0]))) keys_.push_back(KeyOfCode(values[0]));
     } else if (kind == kHoldInput && code) {
       if (values[1] != 0)
         add(touch_.Press(KeyOfCode(values[0]), SteadyMs()));

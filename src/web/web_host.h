@@ -16,6 +16,7 @@
 
 #include "front/gamepad_keys.h"
 #include "front/held_keys.h"
+#include "front/window_settings.h"
 #include "platform/host.h"
 
 class WebHost : public Host {
@@ -33,6 +34,9 @@ class WebHost : public Host {
   // further); a notice stands for two seconds.
   void ShowLevelCard(const LevelCard& card) override;
   void ShowNotice(const std::string& text) override;
+  // Through Web Audio (web/sound.js, web_sound.cpp); M mutes.
+  void PlaySound(Sound sound) override;
+  void TakingText(bool taking) override { takingText_ = taking; }
 
  private:
   // Shows display memory on the canvas when it changed since last shown.
@@ -45,6 +49,11 @@ class WebHost : public Host {
   // Takes what the page has queued (keys, buttons, sticks) and the repeats
   // of held directions that are due, in order, into keys_.
   void TakeInput();
+  // Hands the sounds' samples to the page (web_sound.cpp).
+  void DefineSounds();
+  // M: true when the key was the mute key and goes no further.
+  bool MuteKey(const KeyCode& key);
+  void SaveSettings();
 
   GamepadKeys pad_;    // every controller together
   HeldKeys touch_;     // the touch controls
@@ -62,6 +71,8 @@ class WebHost : public Host {
   // The card and the notices, and the clock held while the card shows.
   bool NoticesShown();
   bool cards_ = true;
+  WindowSettings settings_;  // kept in the page's storage (volume, mute, palette, level)
+  bool takingText_ = false;
   // The highest level the player has reached, practice included, kept in the
   // page's storage with the game's files.
   int highestLevel_ = 0;

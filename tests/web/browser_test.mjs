@@ -586,6 +586,35 @@ async function Offline(browser) {
   return { errors: page.errors, first, offline };
 }
 
+// ---- sound -----------------------------------------------------------------
+// The page makes no sound before the player's first key (browsers allow none);
+// from then on the game's effects play through its AudioContext, M mutes them
+// with a notice (kept in the page's settings) and M again brings them back.
+async function Sound(browser, url) {
+  const page = await browser.NewPage();
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu for the sound');
+  Check(await page.Evaluate('Module.quarlenSound.state()') === 'none', 'no AudioContext before the first key');
+  await Keys(page, 'Down');
+  await page.WaitFor(`Module.quarlenSound.state() === 'running'`, 'the AudioContext to run after a key');
+  const heard = () => page.Evaluate('Number(document.body.dataset.sounds || 0)');
+  const first = await heard();
+  await Keys(page, 'Up');
+  Check(await heard() === first + 1, 'a menu move plays its sound through the AudioContext', `${await heard() - first} played`);
+  await Keys(page, 'm');
+  await page.WaitFor(`${EntryOf('/quarlen/settings.ini')}.then((e) => e !== undefined && ` +
+    `String.fromCharCode.apply(null, e.contents).includes('muted=1\\n'))`, 'the mute kept in the settings');
+  await Keys(page, 'Down', 'Up');
+  Check(await heard() === first + 1, 'M mutes: the menu moves play nothing', `${await heard() - first - 1} played`);
+  await Keys(page, 'm', 'Down');
+  Check(await heard() === first + 2, 'M again: the sound is back', `${await heard() - first} played`);
+  await Keys(page, 'Up');
+  await Sleep(2100);  // the notice's time
+  await Shows(page, menu, 'M is no key of the game\'s: once its notice has gone, the menu is as it was');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // A server of its own for each part of the test: another port is another
 // origin, with storage and a lock of its own.
 const servers = [];
@@ -608,6 +637,23 @@ async function Main() {
   const server = await Serve(site);
   // No level cards: the canvas is compared with the headless program's screens.
   const url = `http://127.0.0.1:${server.address().port}/?no-cards`;
+  // QUARLEN_WEB_PARTS=Sound,Touch: only those parts of the test, for working on them.
+  const only = (process.env.QUARLEN_WEB_PARTS || '').split(',').filter((n) => n !== '');
+  if (only.length > 0) {
+    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound };
+    try {
+      const errors = [];
+      for (const name of only) errors.push(...await parts[name](browser, await FreshServer()));
+      Check(errors.length === 0, 'no errors in the pages\' consoles', errors.join('\n  '));
+    } catch (e) {
+      Check(false, 'the browser session', e.stack || String(e));
+    } finally {
+      server.close();
+      for (const s of servers) s.close();
+      await browser.Close();
+    }
+    return;
+  }
   try {
     const page = await browser.NewPage();
     await page.Navigate(url);
@@ -785,6 +831,7 @@ async function Main() {
     Check(/LEVEL1\.QLV/.test(ended), 'a short level file ends the program with its message on the end page', ended);
 
     const errors = [...page.errors, ...second.errors];
+    errors.push(...await Sound(browser, await FreshServer()));
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
