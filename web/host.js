@@ -39,7 +39,7 @@
   // stick's position in thousandths; a touch control's key pressed or let go
   // (held, it repeats); or a source with nothing held any more (0 the
   // controllers, 1 the touch controls).
-  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4 };
+  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4, contrast: 5 };
   const inputs = [];
   let keysInProgram = 0;  // keys the program holds but has not taken yet
   let waker = null;       // ends the program's current wait
@@ -491,6 +491,8 @@
     // Nothing of the controllers (0) or the touch controls (1) is held any more.
     letGo(source) { Send(kInput.letGo, source); },
     running() { return running; },
+    // The stones' contrast look on or off (kept in the page's settings).
+    contrast(on) { Send(kInput.contrast, on ? 1 : 0); },
     notice: Notice,
     fit: FitCanvas,
   };

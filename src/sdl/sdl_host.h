@@ -173,6 +173,8 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   // Brings the front end's copy of the picture up to date with display
   // memory; returns false when no row changed.
   bool UpdateFrame(bool all);
+  // --palette=contrast: the stones in the frame in their contrast look.
+  void ShowStonesInContrast(bool dimmed);
   void PresentToSurface(bool all);
   void PresentToRenderer(bool all);
 

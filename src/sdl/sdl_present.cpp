@@ -8,6 +8,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "front/contrast_stones.h"
 #include "sdl/sdl_host.h"
 #include "sdl/sdl_x11.h"
 #include "platform/video.h"
@@ -89,8 +90,29 @@ bool SdlHost::UpdateFrame(bool all) {
     uint32_t* row = frame_.data() + y * kScreenWidth;
     for (int x = 0; x < kScreenWidth; ++x) row[x] = colours_[source[x]];
   }
+  if (any && start_.contrast.value_or(false)) ShowStonesInContrast(dimmed);
   DrawOverlays(dimmed);
   return any;
+}
+
+void SdlHost::ShowStonesInContrast(bool dimmed) {
+  // Few colours, many pixels: each mapped once.
+  std::vector<std::pair<uint32_t, uint32_t>> mapped;
+  ForEachContrastPixel(displayMemory.data(), [&](int offset, Rgb c) {
+    const uint32_t key = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    uint32_t pixel = 0;
+    const auto known = std::find_if(mapped.begin(), mapped.end(), [&](const auto& m) { return m.first == key; });
+    if (known != mapped.end()) {
+      pixel = known->second;
+    } else {
+      if (dimmed) c = Rgb{static_cast<uint8_t>(c.r * 2 / 5), static_cast<uint8_t>(c.g * 2 / 5), static_cast<uint8_t>(c.b * 2 / 5)};
+      pixel = SDL_MapRGB(format_, c.r, c.g, c.b);
+      mapped.emplace_back(key, pixel);
+    }
+    frame_[static_cast<size_t>(offset)] = pixel;
+  });
+  // A stone's look depends on rows around those that changed.
+  rowsToShow_.fill(1);
 }
 
 void SdlHost::Present() {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <utility>
 
+#include "front/contrast_stones.h"
 #include "front/standard_gamepad.h"
 #include "platform/video.h"
 #include "front/window_settings.h"
@@ -23,6 +24,7 @@ EM_JS(void, quarlen_wait, (int ms, int keysHeld), {
 EM_JS(void, quarlen_present, (const uint8_t* rgba), { Module.quarlenHost.present(rgba); });
 EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(shown !== 0); });
 EM_JS(void, quarlen_card_text, (const char* text), { Module.quarlenHost.cardText(UTF8ToString(text)); });
+EM_JS(void, quarlen_contrast_shown, (int on), { Module.quarlenContrast.shown(on !== 0); });
 EM_JS(void, quarlen_print_line, (const char* line), { Module.quarlenHost.printLine(UTF8ToString(line)); });
 EM_JS(double, quarlen_seconds_of_day, (), {
   const d = new Date();
@@ -51,6 +53,7 @@ enum InputKind {
   kStickInput = 2,   // the controllers' stick: x and y in thousandths of the axes' range
   kLetGoInput = 3,   // source (0 the controllers, 1 the touch controls): nothing of it is held
   kHoldInput = 4,    // a touch control's key, pressed (1) or let go (0)
+  kContrastInput = 5,  // the page's Contrast button: the stones' contrast look on (1) or off (0)
 };
 constexpr int kControllers = 0;
 constexpr int kTouch = 1;
@@ -71,6 +74,7 @@ WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {
   highestLevel_ = settings_.highestLevel;
   if (!warning.empty()) PrintLine(warning);
   DefineSounds();
+  quarlen_contrast_shown(settings_.contrast ? 1 : 0);
 }
 
 bool WebHost::OpenDisplay() {
@@ -174,6 +178,13 @@ void WebHost::TakeInput() {
       add(pad_.Button(StandardPadButton(values[0]), values[1] != 0, SteadyMs()));
     } else if (kind == kStickInput) {
       add(pad_.Stick(StandardStickValue(values[0] / 1000.0), StandardStickValue(values[1] / 1000.0), SteadyMs()));
+    } else if (kind == kContrastInput) {
+      if (settings_.contrast != (values[0] != 0)) {
+        settings_.contrast = values[0] != 0;
+        quarlen_contrast_shown(settings_.contrast ? 1 : 0);
+        SaveSettings();
+        ++overlayChanges_;  // shown again at once
+      }
     } else if (kind == kLetGoInput) {
       if (values[0] == kControllers) pad_.Release();
       if (values[0] == kTouch) touch_.ReleaseAll();
@@ -254,6 +265,14 @@ void WebHost::PresentIfChanged() {
     out[2] = c[2];
     out[3] = 255;
     out += 4;
+  }
+  if (settings_.contrast) {
+    ForEachContrastPixel(displayMemory.data(), [this](int offset, Rgb c) {
+      uint8_t* pixel = rgba_.data() + 4 * static_cast<size_t>(offset);
+      pixel[0] = c.r;
+      pixel[1] = c.g;
+      pixel[2] = c.b;
+    });
   }
   if (overlay) {
     // The card over the picture dimmed, as the window shows it; the notices

@@ -257,6 +257,7 @@ function CheckPlaced(layout, what) {
 const GamepadRepeatDelayMs = Number(/kRepeatDelayMs = (\d+)/.exec(
   readFileSync(join(source, 'src/front/gamepad_keys.h'), 'utf8'))[1]);
 
+const kBarNames = ['Fullscreen', 'Contrast'];
 const kTouchNames = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Space', 'F10'];
 
 async function Screens(browser, url) {
@@ -276,7 +277,7 @@ async function Screens(browser, url) {
       Check(layout.canvas.height >= 0.9 * layout.viewport.height, `${what}: the picture takes at least 90 % of the height`,
         `${layout.canvas.width} x ${layout.canvas.height}, scale ${layout.scale}`);
     }
-    Check(layout.controls.every((c) => c.name === 'Fullscreen') && layout.keyboardLines === 1,
+    Check(layout.controls.every((c) => kBarNames.includes(c.name)) && layout.keyboardLines === 1,
       `${what}: no touch controls, one line on the keys`, JSON.stringify(layout.controls.map((c) => c.name)) +
       ` keyboard line ${layout.keyboardLines} lines`);
   }
@@ -615,6 +616,40 @@ async function Sound(browser, url) {
   return page.errors;
 }
 
+// ---- the contrast look --------------------------------------------------------
+// The Contrast button shows the stones by lightness and marks: only the
+// stones' pixels change, the choice is kept, and off again the picture is
+// the game's own.
+async function Contrast(browser, url) {
+  const page = await browser.NewPage();
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu for the contrast look');
+  await Keys(page, 'Down', 'Down', 'Enter');
+  await Shows(page, information, 'the information page in the default look');
+  const click = () => page.Evaluate(`document.getElementById('contrast').click()`);
+  await click();
+  await page.WaitFor(`document.body.dataset.contrast === 'on'`, 'the contrast look');
+  await Settle(page);
+  const contrast = await Canvas(page);
+  // Which pixels are the stones' is the window's and the page's shared code
+  // (front/contrast_stones.cpp, tested on its own): here, that the page shows it.
+  let changed = 0;
+  for (let i = 0; i < kWidth * kHeight * 4; i++) if (contrast[i] !== information[i]) changed++;
+  Check(changed > 1000, 'the Contrast button changes the stones\' look', `${changed} bytes changed`);
+  await page.WaitFor(`${EntryOf('/quarlen/settings.ini')}.then((e) => e !== undefined && ` +
+    `String.fromCharCode.apply(null, e.contents).includes('palette=contrast\\n'))`, 'the contrast look kept in the settings');
+  await page.Reload();
+  await page.WaitFor(`${Running} && document.body.dataset.contrast === 'on'`, 'the contrast look after a reload');
+  await Keys(page, 'Down', 'Down', 'Enter');
+  await Settle(page);
+  Check(Difference(await Canvas(page), contrast) === '', 'after a reload the page keeps the contrast look');
+  await click();
+  await page.WaitFor(`document.body.dataset.contrast === 'off'`, 'the default look again');
+  await Shows(page, information, 'Contrast off: the information page exactly as the game draws it');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // A server of its own for each part of the test: another port is another
 // origin, with storage and a lock of its own.
 const servers = [];
@@ -640,7 +675,7 @@ async function Main() {
   // QUARLEN_WEB_PARTS=Sound,Touch: only those parts of the test, for working on them.
   const only = (process.env.QUARLEN_WEB_PARTS || '').split(',').filter((n) => n !== '');
   if (only.length > 0) {
-    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound };
+    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast };
     try {
       const errors = [];
       for (const name of only) errors.push(...await parts[name](browser, await FreshServer()));
@@ -832,6 +867,7 @@ async function Main() {
 
     const errors = [...page.errors, ...second.errors];
     errors.push(...await Sound(browser, await FreshServer()));
+    errors.push(...await Contrast(browser, await FreshServer()));
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
