@@ -27,6 +27,7 @@ target_compile_options(quarlen_fuzz_core PRIVATE -fsanitize=fuzzer-no-link)
 target_compile_options(quarlen_core PRIVATE -fsanitize=fuzzer-no-link)
 # The solver too, which the editor asks and fuzz_solver searches with.
 target_compile_options(quarlen_solver PRIVATE -fsanitize=fuzzer-no-link)
+target_compile_options(quarlen_rules PRIVATE -fsanitize=fuzzer-no-link)
 set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/src/gfx/primitives.cpp ${CMAKE_SOURCE_DIR}/src/gfx/tiles.cpp
   ${CMAKE_SOURCE_DIR}/src/gfx/framebuffer.cpp ${CMAKE_SOURCE_DIR}/src/gfx/text.cpp

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program's layers, lowest first: platform (the machine), gfx (drawing),
-# game, scores and the solver beside each other, editor (above game and
-# scores), frame (start-up and the chain of screens), the front-end core that
+# The program's layers, lowest first: rules (the board and the step of a
+# key, which include nothing else of the house), platform (the machine),
+# gfx (drawing), game, scores and the solver beside each other, editor
+# (above game and scores), frame (start-up and the chain of screens), the front-end core that
 # the window and the page share (front), the window and the page themselves
 # beside each other (sdl, web), the programs' main files. A file includes
 # only its own layer or lower ones, and no file includes itself through others.
@@ -13,14 +14,15 @@ cd "$2/src"
 
 rank() {
   case "$1" in
-    platform/*) echo 0 ;;
-    gfx/*) echo 1 ;;
-    game/* | scores/* | solver/*) echo 2 ;;
-    editor/*) echo 3 ;;
-    frame/*) echo 4 ;;
-    front/*) echo 5 ;;
-    sdl/* | web/*) echo 6 ;;
-    main_*) echo 7 ;;
+    rules/*) echo 0 ;;
+    platform/*) echo 1 ;;
+    gfx/*) echo 2 ;;
+    game/* | scores/* | solver/*) echo 3 ;;
+    editor/*) echo 4 ;;
+    frame/*) echo 5 ;;
+    front/*) echo 6 ;;
+    sdl/* | web/*) echo 7 ;;
+    main_*) echo 8 ;;
     *) echo 9 ;;
   esac
 }
@@ -34,7 +36,7 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
     from=$(rank "$file") to=$(rank "$included")
     # Modules of one layer stay apart (the game knows nothing of the scores,
     # the window nothing of the page).
-    if ((to > from)) || { ((to == from)) && ((from == 2 || from == 6)) && [[ "${file%%/*}" != "${included%%/*}" ]]; }; then
+    if ((to > from)) || { ((to == from)) && ((from == 3 || from == 7)) && [[ "${file%%/*}" != "${included%%/*}" ]]; }; then
       echo "FAIL: $file includes $included, a higher layer or a module beside its own" >&2
       failures=$((failures + 1))
     fi

@@ -16,7 +16,8 @@
 #include "platform/files.h"
 #include "platform/host.h"
 
-GameState gameState;
+Game currentGame;
+GameState& gameState = currentGame.state;
 
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;

@@ -1,9 +1,10 @@
 #include "game/level.h"
 
+#include "game/state.h"
 #include "gfx/tiles.h"
 #include "platform/files.h"
 
-LevelMap levelMap{};
+LevelMap& levelMap = currentGame.map;
 
 namespace {
 // The code a level-file byte stands for, or -1 for a byte that is no letter
@@ -78,20 +79,6 @@ void DrawBoardForPlay(int16_t& playerColumn, int16_t& playerRow, int16_t& player
 
 int16_t CountStones() {
   int total = 0;
-  for (int i = 1; i <= kBoardCells; ++i) {
-    switch (levelMap[static_cast<size_t>(i)]) {
-      case Moveable3x:
-        total += 3;
-        break;
-      case Moveable2x:
-        total += 2;
-        break;
-      case Moveable1x:
-        total += 1;
-        break;
-      default:
-        break;
-    }
-  }
+  for (int i = 1; i <= kBoardCells; ++i) total += StoneWeight(levelMap[static_cast<size_t>(i)]);
   return static_cast<int16_t>(total);
 }

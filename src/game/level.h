@@ -1,37 +1,14 @@
 // The board shared by the game and the editor, and the level files.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-enum TileCode : int16_t {
-  Empty = 0,
-  LifeStone = 1,
-  ReverseStone = 2,
-  Moveable3x = 3,
-  NotMoveable = 4,
-  Moveable2x = 5,
-  Moveable1x = 6,
-  AlwaysMoveable = 7,
-  PlayerUp = 8,
-  PlayerDown = 9,
-  PlayerRight = 10,
-  PlayerLeft = 11,
-  JumpStone = 12,
-  BonusStone = 13,
-  NoLeftStone = 14,
-  NoRightStone = 15,
-};
+#include "rules/board.h"
 
-inline constexpr int kBoardColumns = 32;
-inline constexpr int kBoardRows = 22;
-inline constexpr int kBoardCells = kBoardColumns * kBoardRows;  // 704
-inline constexpr int kMapCells = 768;                           // 24 rows
-
-// Index 0 unused; cell (column c, row r) is 32 * r + c + 1.
-using LevelMap = std::array<int16_t, kMapCells + 1>;
-extern LevelMap levelMap;
+// The tile codes, the geometry and LevelMap are the rules' (rules/board.h).
+// The board of the running program: the cells of the one Game value.
+extern LevelMap& levelMap;
 
 // The letter of a code in a level file: blank for Empty, "B" ... "P" for 1 ... 15.
 inline char TileLetter(int16_t code) { return code == Empty ? ' ' : static_cast<char>(65 + code); }

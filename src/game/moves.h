@@ -1,18 +1,23 @@
-// The figure on the board: turning, moving, jumping, the landing rules and
-// the fall.
+// The figure on the board as the player sees it: a key of play applied by
+// the rules (rules/step.h) and what happened drawn, field by field and
+// tile by tile in the order it happened, with the fall's animation.
 #pragma once
 
-enum class Direction { Up, Down, Right, Left };
+#include "rules/board.h"
+#include "rules/step.h"
 
 // An arrow key: turns the figure towards d, or moves it one cell when it
 // already faces d. restartFlag is 1 afterwards when the figure fell.
 void HandleArrowKey(Direction d);
 // Space: spends a jump and moves the figure two cells the way it faces.
 void HandleJumpKey();
+// A key of play on the running game, drawn; the bonus stone's reward is
+// drawn from the game's random source at the moment it is taken.
+StepResult PlayKeyOnGame(PlayKey key);
+// Draws what a step did; `after` is the game the step left.
+void DrawStep(const StepResult& step, const GameState& after);
 // Redraws the figure's cell with the code it now holds.
 void LeaveCell();
-// The landing rules for the cell the figure has just reached.
-void StepOnCell();
 // The figure shrinks into its cell; the attempt has failed.
 void FallAnimation();
 // The figure's picture at its position, with its facing.

@@ -25,22 +25,22 @@ const FieldLayout& Layout(StatusField field) { return kFields[static_cast<int>(f
 
 void ClearBox(int16_t left, int16_t right) { DrawBox3D(left, kBarY, right, kBoxBottom, 0, 0, 0); }
 
-int32_t FieldValue(StatusField field) {
+int32_t FieldValue(const GameState& counters, StatusField field) {
   switch (field) {
     case StatusField::Level:
-      return gameState.level;
+      return counters.level;
     case StatusField::Stones:
-      return gameState.stones;
+      return counters.stones;
     case StatusField::Jumps:
-      return gameState.jumps;
+      return counters.jumps;
     case StatusField::Lifes:
-      return gameState.lives;
+      return counters.lives;
     case StatusField::Points:
-      return gameState.points;
+      return counters.points;
     case StatusField::Time:
       break;
   }
-  return gameState.timeLimit - gameState.elapsed;
+  return counters.timeLimit - counters.elapsed;
 }
 
 // Left edge of the widest Time box drawn since it was last cleared to its
@@ -51,8 +51,8 @@ int16_t timeBoxDrawnLeft = kTimeBoxLeftAtStart;
 // The remaining time with its leading blank (or minus sign). Up to three
 // digits it stands at x = 608 with the box 616 ... 640; a longer value is
 // right-aligned to the screen's edge and its box grows to the left.
-void ShowTime(int32_t colour) {
-  const int32_t remaining = gameState.timeLimit - gameState.elapsed;
+void ShowTime(const GameState& counters, int32_t colour) {
+  const int32_t remaining = counters.timeLimit - counters.elapsed;
   std::string text;
   if (remaining >= 0) text.push_back(' ');
   text += NumberText(remaining);
@@ -71,14 +71,16 @@ void ShowTime(int32_t colour) {
 
 std::string NumberText(int32_t value) { return std::to_string(value); }
 
-void ShowStatusValue(StatusField field, int32_t colour) {
+void ShowStatusValue(StatusField field, int32_t colour) { ShowStatusValue(gameState, field, colour); }
+
+void ShowStatusValue(const GameState& counters, StatusField field, int32_t colour) {
   if (field == StatusField::Time) {
-    ShowTime(colour);
+    ShowTime(counters, colour);
     return;
   }
   const FieldLayout& f = Layout(field);
   ClearBox(f.boxLeft, f.boxRight);
-  DrawText(NumberText(FieldValue(field)), "cm9000", f.boxLeft, kBarY, 0, colour);
+  DrawText(NumberText(FieldValue(counters, field)), "cm9000", f.boxLeft, kBarY, 0, colour);
 }
 
 void DrawStatusBar() {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/game.h"
+
 enum class StatusField { Level, Stones, Jumps, Lifes, Points, Time };
 
 // Colours of the bar.
@@ -17,6 +19,8 @@ std::string NumberText(int32_t value);
 
 // Clears the field's value box and draws its current value in the colour.
 void ShowStatusValue(StatusField field, int32_t colour);
+// The same with the value as the counters hold it.
+void ShowStatusValue(const GameState& counters, StatusField field, int32_t colour);
 // All six fields, each as label, value box, value.
 void DrawStatusBar();
 // The bar as at program start (for a fresh run in the same process).

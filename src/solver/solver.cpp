@@ -9,37 +9,30 @@
 #include <queue>
 #include <unordered_map>
 
+#include "rules/board.h"
+
 namespace solver {
 namespace {
 
-// Cell codes, as in a level file.
-constexpr int16_t kEmpty = 0;
-constexpr int16_t kLife = 1;
-constexpr int16_t kReverse = 2;
-constexpr int16_t k3x = 3;
-constexpr int16_t kNotMoveable = 4;
-constexpr int16_t k2x = 5;
-constexpr int16_t k1x = 6;
-constexpr int16_t kAlways = 7;
-constexpr int16_t kPlayerUp = 8;
-constexpr int16_t kPlayerLeft = 11;
-constexpr int16_t kJump = 12;
-constexpr int16_t kBonus = 13;
-constexpr int16_t kNoLeft = 14;
-constexpr int16_t kNoRight = 15;
+// The codes, the geometry and the movement are the rules' own
+// (rules/board.h); the solver adds its packed positions and its search.
+constexpr int kColumns = kBoardColumns;
+constexpr int kRows = kBoardRows;
+constexpr int kCells = kBoardCells;
 
-constexpr int kColumns = 32;
-constexpr int kRows = 22;
-constexpr int kCells = kColumns * kRows;
+int CellAt(int column, int row) { return CellIndex(column, row); }
+int ColumnOf(int cell) { return CellColumn(cell); }
+int RowOf(int cell) { return CellRow(cell); }
+int ColumnStep(int direction) { return Info(static_cast<Direction>(direction)).columnStep; }
+int RowStep(int direction) { return Info(static_cast<Direction>(direction)).rowStep; }
 
-// Directions in the order of the facing codes 8 ... 11.
-constexpr int kRight = 2, kLeft = 3;  // up is 0, down 1
-constexpr int kColumnStep[4] = {0, 0, 1, -1};
-constexpr int kRowStep[4] = {-1, 1, 0, 0};
+// Where a key leads: the target of a step or jump, or 0 when it leaves the
+// board (a fall, with or without the loss of a life).
+int Target(int cell, int direction, int distance) {
+  return BoardCellAfter(cell, static_cast<Direction>(direction), distance);
+}
 
-int CellAt(int column, int row) { return kColumns * row + column + 1; }
-int ColumnOf(int cell) { return (cell - 1) % kColumns; }
-int RowOf(int cell) { return (cell - 1) / kColumns; }
+bool Blocks(int16_t code, int direction) { return LeavingBlocked(code, static_cast<Direction>(direction)); }
 
 // A cell that changes during play holds a small value: the wear left on a
 // 1x, 2x or 3x stone, 1 or 0 for a stone that is taken once (life, jump,
@@ -47,47 +40,32 @@ int RowOf(int cell) { return (cell - 1) / kColumns; }
 // into a 1x stone by a reverse stone) or 0 (walked off).
 int16_t CodeOf(int16_t kind, uint8_t value) {
   switch (kind) {
-    case k1x:
-    case k2x:
-    case k3x:
-      return value == 0 ? kEmpty : value == 1 ? k1x : value == 2 ? k2x : k3x;
-    case kNotMoveable:
-      return value == 0 ? kEmpty : value == 1 ? k1x : kNotMoveable;
+    case Moveable1x:
+    case Moveable2x:
+    case Moveable3x:
+      return value == 0 ? int16_t{Empty} : value == 1 ? int16_t{Moveable1x} : value == 2 ? int16_t{Moveable2x} : int16_t{Moveable3x};
+    case NotMoveable:
+      return value == 0 ? int16_t{Empty} : value == 1 ? int16_t{Moveable1x} : int16_t{NotMoveable};
     default:
-      return value == 0 ? kEmpty : kind;
+      return value == 0 ? int16_t{Empty} : kind;
   }
 }
 
 uint8_t StartValue(int16_t kind) {
   switch (kind) {
-    case k3x:
+    case Moveable3x:
       return 3;
-    case k2x:
-    case kNotMoveable:
+    case Moveable2x:
+    case NotMoveable:
       return 2;
     default:
       return 1;
   }
 }
 
-bool Changes(int16_t code) {
-  return code == kLife || code == kReverse || code == k3x || code == kNotMoveable || code == k2x || code == k1x ||
-         code == kJump || code == kBonus;
-}
-
-// Where a key leads: the target of a step or jump, or 0 when it leaves the
-// board (a fall, with or without the loss of a life). Rows 22 and 23 lie
-// below the board and hold gaps.
-int Target(int cell, int direction, int distance) {
-  const int column = ColumnOf(cell) + kColumnStep[direction] * distance;
-  const int row = RowOf(cell) + kRowStep[direction] * distance;
-  if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return 0;
-  return CellAt(column, row);
-}
-
-bool Blocks(int16_t code, int direction) {
-  return (code == kNoRight && direction == kRight) || (code == kNoLeft && direction == kLeft);
-}
+// The cells whose code play can change: every stone that is worn, taken or
+// turned (a red stone, by a reverse stone).
+bool Changes(int16_t code) { return code != Empty && LandingOn(code) != Landing::Stand; }
 
 // The rules over one level: which cells change, and what arriving does.
 struct Rules {
@@ -114,17 +92,17 @@ struct Rules {
       const int16_t code = p.cells[static_cast<size_t>(i)];
       if (Changes(code)) {
         slotOf[static_cast<size_t>(i)] = static_cast<int16_t>(slotCell.size());
-        if (code == kNotMoveable) notMoveableSlots.push_back(static_cast<int>(slotCell.size()));
+        if (code == NotMoveable) notMoveableSlots.push_back(static_cast<int>(slotCell.size()));
         slotCell.push_back(i);
         slotKind.push_back(code);
       } else {
         // Start codes never stand on the board of a pass; anything else is a gap too.
-        fixed[static_cast<size_t>(i)] = (code == kAlways || code == kNoLeft || code == kNoRight) ? code : kEmpty;
+        fixed[static_cast<size_t>(i)] = (code == AlwaysMoveable || code == NoLeftStone || code == NoRightStone) ? code : int16_t{Empty};
       }
-      if (code != kEmpty && !(code >= kPlayerUp && code <= kPlayerLeft)) everStandable.push_back(i);
+      if (code != Empty && !(code >= PlayerUp && code <= PlayerLeft)) everStandable.push_back(i);
     }
     int mostJumps = std::max(0, p.jumps);
-    for (int16_t kind : slotKind) mostJumps += kind == kJump ? 1 : 0;
+    for (int16_t kind : slotKind) mostJumps += kind == JumpStone ? 1 : 0;
     while ((1 << jumpBits) <= mostJumps) ++jumpBits;
     int bit = 12 + jumpBits;
     bit += bit & 1;  // two-bit fields never straddle two words
@@ -160,7 +138,7 @@ struct Rules {
   // only ever adds (a life, a jump, points), and one taken is a gap. So is
   // a reverse stone on a board without red stones.
   bool Spare(int16_t kind) const {
-    return kind == kLife || kind == kJump || kind == kBonus || (kind == kReverse && notMoveableSlots.empty());
+    return kind == LifeStone || kind == JumpStone || kind == BonusStone || (kind == ReverseStone && notMoveableSlots.empty());
   }
 
   int Jumps(const uint64_t* packed) const { return static_cast<int>((packed[0] >> 12) & ((uint64_t{1} << jumpBits) - 1)); }
@@ -212,25 +190,22 @@ struct State {
     const int16_t code = Code(r, at);
     const int16_t slot = r.slotOf[static_cast<size_t>(at)];
     cell = at;
-    switch (code) {
-      case kEmpty:
-      case kNotMoveable:
+    switch (LandingOn(code)) {
+      case Landing::Fall:
         return false;
-      case kLife:
+      case Landing::Life:
         ++lifeStones;
         values[static_cast<size_t>(slot)] = 0;
         return true;
-      case k1x:
-      case k2x:
-      case k3x:
+      case Landing::Wear:
         --values[static_cast<size_t>(slot)];
         --stones;
         return true;
-      case kJump:
+      case Landing::Jump:
         values[static_cast<size_t>(slot)] = 0;
         ++jumps;
         return true;
-      case kReverse:
+      case Landing::Reverse:
         values[static_cast<size_t>(slot)] = 0;
         for (int s : r.notMoveableSlots) {
           if (values[static_cast<size_t>(s)] == 2) {
@@ -239,15 +214,16 @@ struct State {
           }
         }
         return true;
-      case kBonus:
+      case Landing::Bonus:
         // 100 points and a random reward; a reward only ever adds, so the
         // search counts on none.
         ++bonusStones;
         values[static_cast<size_t>(slot)] = 0;
         return true;
-      default:
+      case Landing::Stand:
         return true;  // always moveable, one-way stones
     }
+    return true;
   }
 
   // A move (distance 1) or jump (2) towards `d`, turning first when the
@@ -283,13 +259,13 @@ State StartState(const Puzzle& p, const Rules& r) {
   s.values.resize(r.Slots());
   for (size_t i = 0; i < r.Slots(); ++i) s.values[i] = StartValue(r.slotKind[i]);
   s.cell = CellAt(p.column, p.row);
-  s.direction = std::clamp(p.facing - kPlayerUp, 0, 3);
+  s.direction = std::clamp(p.facing - PlayerUp, 0, 3);
   s.stones = CountStones(p);
   s.jumps = std::max(0, p.jumps);
   return s;
 }
 
-bool Wears(int16_t code) { return code == k1x || code == k2x || code == k3x; }
+bool Wears(int16_t code) { return code == Moveable1x || code == Moveable2x || code == Moveable3x; }
 
 // Kuhn's augmenting paths between the rows and columns of a board.
 struct Matching {
@@ -329,13 +305,13 @@ int RunsToCover(const Rules& r, const State& s, int& forward, int& lines) {
     if (s.values[i] == 0 || !Wears(code)) continue;
     const int at = r.slotCell[i];
     const int c = ColumnOf(at), w = RowOf(at);
-    const int wears = code == k1x ? 1 : code == k2x ? 2 : 3;
+    const int wears = code == Moveable1x ? 1 : code == Moveable2x ? 2 : 3;
     weight[static_cast<size_t>(w)][static_cast<size_t>(c)] = static_cast<uint8_t>(wears);
     for (int k = 0; k < wears; ++k) columnsOf[static_cast<size_t>(k)][static_cast<size_t>(w)] |= 1u << c;
     // A stone on the ray the figure faces along.
     const int dc = c - column, dr = w - row;
-    if ((dc == 0 || dr == 0) && (dc != 0 || dr != 0) && (dc > 0) - (dc < 0) == kColumnStep[s.direction] &&
-        (dr > 0) - (dr < 0) == kRowStep[s.direction])
+    if ((dc == 0 || dr == 0) && (dc != 0 || dr != 0) && (dc > 0) - (dc < 0) == ColumnStep(s.direction) &&
+        (dr > 0) - (dr < 0) == RowStep(s.direction))
       forward = 1;
   }
   Matching m{nullptr, {}, 0};
@@ -380,8 +356,8 @@ int Detours(const Rules& r, const State& s) {
   for (size_t i = 0; i < r.Slots(); ++i) {
     if (s.values[i] == 0) continue;
     const int16_t kind = r.slotKind[i];
-    reverseLeft |= kind == kReverse;
-    jumpStones += kind == kJump ? 1 : 0;
+    reverseLeft |= kind == ReverseStone;
+    jumpStones += kind == JumpStone ? 1 : 0;
   }
   thread_local std::vector<int> cells, stack;
   cells.clear();
@@ -389,9 +365,9 @@ int Detours(const Rules& r, const State& s) {
     const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
     const auto at = static_cast<size_t>(r.slotCell[i]);
     if (Wears(code)) {
-      wear[at] = static_cast<int8_t>(code == k1x ? 1 : code == k2x ? 2 : 3);
+      wear[at] = static_cast<int8_t>(code == Moveable1x ? 1 : code == Moveable2x ? 2 : 3);
       cells.push_back(r.slotCell[i]);
-    } else if (code == kNotMoveable && reverseLeft) {
+    } else if (code == NotMoveable && reverseLeft) {
       wear[at] = -1;
       cells.push_back(r.slotCell[i]);
     }
@@ -478,13 +454,13 @@ class Pruner {
     for (size_t i = 0; i < r.Slots(); ++i) {
       if (s.values[i] == 0) continue;
       const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
-      if (code == kReverse) reverseLeft = true;
-      if (code == kJump) jumpLeft = true;
-      if (code == k1x || code == k2x || code == k3x) ++stoneCells;
+      if (code == ReverseStone) reverseLeft = true;
+      if (code == JumpStone) jumpLeft = true;
+      if (code == Moveable1x || code == Moveable2x || code == Moveable3x) ++stoneCells;
     }
     const auto passable = [&](int at) {
       const int16_t code = s.Code(r, at);
-      return code != kEmpty && (code != kNotMoveable || reverseLeft);
+      return code != Empty && (code != NotMoveable || reverseLeft);
     };
     // Every stone left must still be in reach: a flood over everything that
     // can be stood on, now or after a reverse stone, with two-cell leaps
@@ -494,7 +470,7 @@ class Pruner {
     stack_.push_back(s.cell);
     seen_[static_cast<size_t>(s.cell)] = stamp_;
     const int16_t own = s.Code(r, s.cell);
-    int reached = (own == k1x || own == k2x || own == k3x) ? 1 : 0;
+    int reached = (own == Moveable1x || own == Moveable2x || own == Moveable3x) ? 1 : 0;
     const int reach = jumpLeft ? 8 : 4;
     while (!stack_.empty() && reached < stoneCells) {
       const int at = stack_.back();
@@ -504,7 +480,7 @@ class Pruner {
         if (next == 0 || seen_[static_cast<size_t>(next)] == stamp_ || !passable(next)) continue;
         seen_[static_cast<size_t>(next)] = stamp_;
         const int16_t code = s.Code(r, next);
-        if (code == k1x || code == k2x || code == k3x) ++reached;
+        if (code == Moveable1x || code == Moveable2x || code == Moveable3x) ++reached;
         stack_.push_back(next);
       }
     }
@@ -516,7 +492,7 @@ class Pruner {
     int deadEnds = 0;
     for (size_t i = 0; i < r.Slots(); ++i) {
       const int16_t code = CodeOf(r.slotKind[i], s.values[i]);
-      if (code != k1x && code != k2x && code != k3x) continue;
+      if (code != Moveable1x && code != Moveable2x && code != Moveable3x) continue;
       const int at = r.slotCell[i];
       if (at == s.cell) continue;
       int ways = 0;
@@ -531,11 +507,11 @@ class Pruner {
       }
       if (ways != 1) continue;
       const int16_t wayCode = s.Code(r, way);
-      const bool once = way == s.cell ? !passable(way) || wayCode == kNotMoveable
-                                      : (wayCode == k1x || wayCode == kLife || wayCode == kJump || wayCode == kBonus ||
-                                         wayCode == kReverse || wayCode == kNotMoveable);
+      const bool once = way == s.cell ? !passable(way) || wayCode == NotMoveable
+                                      : (wayCode == Moveable1x || wayCode == LifeStone || wayCode == JumpStone || wayCode == BonusStone ||
+                                         wayCode == ReverseStone || wayCode == NotMoveable);
       if (!once) continue;
-      if (code != k1x) return false;
+      if (code != Moveable1x) return false;
       if (++deadEnds > 1) return false;
     }
     return true;
@@ -548,7 +524,7 @@ class Pruner {
       const int next = rules_.neighbours[static_cast<size_t>(s.cell)][static_cast<size_t>(k)];
       if (next == 0) continue;
       const int16_t code = s.Code(rules_, next);
-      if (code != kEmpty && code != kNotMoveable) ++ways;
+      if (code != Empty && code != NotMoveable) ++ways;
     }
     return ways;
   }
@@ -690,22 +666,35 @@ bool PuzzleFromBoard(const std::array<int16_t, 705>& board, Puzzle& puzzle) {
   bool found = false;
   for (int i = 1; i <= kCells; ++i) {
     const int16_t code = board[static_cast<size_t>(i)];
-    if (code >= kPlayerUp && code <= kPlayerLeft) {
+    if (code >= PlayerUp && code <= PlayerLeft) {
       found = true;
       puzzle.column = ColumnOf(i);
       puzzle.row = RowOf(i);
       puzzle.facing = code;
-      puzzle.cells[static_cast<size_t>(i)] = kEmpty;
+      puzzle.cells[static_cast<size_t>(i)] = Empty;
     }
   }
   return found;
+}
+
+bool PuzzleFromGame(const Game& game, Puzzle& puzzle) {
+  const GameState& s = game.state;
+  if (s.playerColumn < 0 || s.playerColumn >= kColumns || s.playerRow < 0 || s.playerRow >= kRows) return false;
+  if (!IsStartCode(s.facing)) return false;
+  std::copy(game.map.begin(), game.map.begin() + kCells + 1, puzzle.cells.begin());
+  puzzle.cells[0] = 0;
+  puzzle.column = s.playerColumn;
+  puzzle.row = s.playerRow;
+  puzzle.facing = s.facing;
+  puzzle.jumps = std::max<int>(0, s.jumps);
+  return true;
 }
 
 int CountStones(const Puzzle& puzzle) {
   int stones = 0;
   for (int i = 1; i <= kCells; ++i) {
     const int16_t code = puzzle.cells[static_cast<size_t>(i)];
-    stones += code == k3x ? 3 : code == k2x ? 2 : code == k1x ? 1 : 0;
+    stones += StoneWeight(code);
   }
   return stones;
 }
@@ -882,10 +871,10 @@ bool ApplyMove(Puzzle& p, int direction, bool jump, std::vector<Key>* keys) {
   if (p.column < 0 || p.column >= kColumns || p.row < 0 || p.row >= kRows) return false;
   if (jump && p.jumps <= 0) return false;
   if (keys) {
-    if (direction != p.facing - kPlayerUp) keys->push_back(static_cast<Key>(direction));
+    if (direction != p.facing - PlayerUp) keys->push_back(static_cast<Key>(direction));
     keys->push_back(jump ? Key::Space : static_cast<Key>(direction));
   }
-  p.facing = kPlayerUp + direction;
+  p.facing = PlayerUp + direction;
   if (jump) --p.jumps;
   if (Blocks(p.cells[static_cast<size_t>(cell)], direction)) return false;
   const int target = Target(cell, direction, jump ? 2 : 1);
@@ -893,33 +882,29 @@ bool ApplyMove(Puzzle& p, int direction, bool jump, std::vector<Key>* keys) {
   p.column = ColumnOf(target);
   p.row = RowOf(target);
   int16_t& code = p.cells[static_cast<size_t>(target)];
-  switch (code) {
-    case kEmpty:
-    case kNotMoveable:
+  switch (LandingOn(code)) {
+    case Landing::Fall:
       return false;
-    case kLife:
-    case k1x:
-    case kBonus:
-      code = kEmpty;
+    case Landing::Wear:
+      code = WornCode(code);
       return true;
-    case k2x:
-      code = k1x;
-      return true;
-    case k3x:
-      code = k2x;
-      return true;
-    case kJump:
-      code = kEmpty;
+    case Landing::Jump:
+      code = Empty;
       ++p.jumps;
       return true;
-    case kReverse:
-      code = kEmpty;
+    case Landing::Reverse:
+      code = Empty;
       for (int i = 1; i <= kCells; ++i)
-        if (p.cells[static_cast<size_t>(i)] == kNotMoveable) p.cells[static_cast<size_t>(i)] = k1x;
+        if (p.cells[static_cast<size_t>(i)] == NotMoveable) p.cells[static_cast<size_t>(i)] = Moveable1x;
       return true;
-    default:
+    case Landing::Life:
+    case Landing::Bonus:
+      code = Empty;
+      return true;
+    case Landing::Stand:
       return true;
   }
+  return true;
 }
 
 int64_t CountSolutions(const Puzzle& puzzle, int maxKeys, int64_t cap, int64_t maxNodes, bool& complete) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/game.h"
+#include "rules/step.h"
+
 namespace solver {
 
 // A level as the game meets it at the start of a pass: cells 1 ... 704 of
@@ -28,7 +31,13 @@ struct Puzzle {
 // has no start cell.
 bool PuzzleFromBoard(const std::array<int16_t, 705>& board, Puzzle& puzzle);
 
-enum class Key : uint8_t { Up, Down, Right, Left, Space };
+// A running game's position as a puzzle: its board as it stands (worn and
+// taken stones as they are), the figure's cell and facing and the jumps
+// held. False when the figure is not on the board (after a fall).
+bool PuzzleFromGame(const Game& game, Puzzle& puzzle);
+
+// The keys of play, as the rules take them.
+using Key = PlayKey;
 const char* KeyName(Key key);
 
 struct Limits {
