@@ -116,11 +116,18 @@
     const scale = whole >= 1 && whole >= 0.9 * largest ? whole : largest;
     const width = Math.max(1, Math.min(w, Math.round(kWidth * scale)));
     const height = Math.max(1, Math.min(h, Math.round(kHeight * scale)));
+    // Smaller than the game's 640 x 480 in CSS pixels (a phone), the picture
+    // is scaled smoothly: pixel by pixel, whole rows and columns of it (a
+    // line of text) would be dropped.
+    const small = width / ratio < kWidth - 0.5;
     // Every canvas in #screen: the game's and any layer over it.
     for (const layer of screen.querySelectorAll('canvas')) {
       layer.style.width = (width / ratio) + 'px';
       layer.style.height = (height / ratio) + 'px';
+      layer.style.imageRendering = small ? 'auto' : '';
     }
+    if (small) document.body.dataset.small = '';
+    else delete document.body.dataset.small;
     document.body.dataset.scale = String(Math.round(scale * 1000) / 1000);
   }
   // Fits again whenever the room changes: a turned phone, a resized window,

@@ -301,6 +301,20 @@ async function Screens(browser, url) {
         Check(Math.abs(layout.canvas.width - layout.viewport.width) <= 1, `${what}: the picture takes the whole width`,
           `${layout.canvas.width} of ${layout.viewport.width}`);
       }
+      // Smaller than 640 x 480 CSS pixels the picture is scaled smoothly, and
+      // an upright phone says it can be turned; lying, the game's text (12 of
+      // the picture's 480 rows) is at least 8 CSS pixels high.
+      const look = JSON.parse(await page.Evaluate(`JSON.stringify({
+        rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+        hint: document.getElementById('turn').getClientRects().length > 0 })`));
+      const small = layout.canvas.width < kWidth;
+      Check(look.rendering === (small ? 'auto' : 'crisp-edges'), `${what}: the picture scaled ${small ? 'smoothly' : 'pixel by pixel'}`,
+        look.rendering);
+      Check(look.hint === (small && !turned), `${what}: ${small && !turned ? 'a' : 'no'} hint to turn the phone`);
+      if (turned) {
+        Check(12 * layout.canvas.height / kHeight >= 8, `${what}: the game's text at least 8 CSS pixels high`,
+          `${(12 * layout.canvas.height / kHeight).toFixed(1)} CSS pixels`);
+      }
     }
   }
   // A layer over the picture (a canvas added to #screen) lies exactly on it.
