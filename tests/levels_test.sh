@@ -57,7 +57,7 @@ races=0
 # (made single stones, the level still clears) or whose red stones stand
 # without a reverse stone: only their needs lines and red stones may fail
 # for now. The list only shrinks.
-redrawing=" 5 9 12 14 16 18 21 22 28 29 30 32 33 35 45 "
+redrawing=" 5 9 12 14 16 18 21 22 28 29 30 45 "
 first_red=""
 for src in "${sources[@]}"; do
   name="$(basename "$src" .txt)"

@@ -448,10 +448,8 @@ CarefulFigures CarefulPlayer(const Puzzle& puzzle, const CarefulLimits& limits) 
     }
     f.ahead[k] = chance;
     f.computed = k + 1;
-    if (chance >= 0.9 - 1e-12) {
-      f.lookahead = k;
-      break;
-    }
+    if (chance >= 0.9 - 1e-12 && f.lookahead < 0) f.lookahead = k;
+    if (f.lookahead >= 0 && k >= 1) break;  // the one-ahead chance is always given
   }
   f.careful = f.ahead[0];
   return f;

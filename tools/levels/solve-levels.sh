@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Solves every shipped level with quarlen-solve, stores each shortest
 # solution as levels/LEVELn.keys, and writes levels/README.md (a table of
-# every level: name, idea, needs, grade and its parts, keys, states) and
+# every level: chapter, name, idea, needs, stones, keys, positions, the
+# careful player's figures and the grade) and
 # levels/curve.svg (the grade of each level, the curve of the set).
 #
 #   tools/levels/solve-levels.sh BUILD_DIR
@@ -32,20 +33,30 @@ trap 'rm -rf "$work"' EXIT
   echo "# The levels"
   echo
   echo "Made by \`tools/levels/solve-levels.sh\` from the sources in this folder and the solver's answers."
-  echo "Each source holds the level's name, hint and needs (the kinds of stone its idea depends on, which"
-  echo "\`quarlen-solve --check\` proves), a comment naming its idea, and the board."
+  echo "Each source holds the level's name, hint (and a second, plainer \`hint2\` shown after two falls),"
+  echo "needs (the kinds of stone its idea depends on, which \`quarlen-solve --check\` proves needed: made"
+  echo "single stones, the level cannot be cleared), its chapter, a comment naming its idea, and the board."
   echo
-  echo "The grade (0 to 100) is computed from the decisions a level asks for, not from its size: half of it"
-  echo "is the trap rate (the share of positions along the shortest solution where a move that does not fall"
-  echo "already loses the level), half the share of random walks after which the level can no longer be"
-  echo "cleared (1 − forgiveness). Keys are the presses after Enter of the stored solution, which is the"
-  echo "shortest the solver proves; solutions counts the key sequences within 110 % of it; states are what"
-  echo "the proof searched."
+  echo "The set is six chapters of ten levels, each bringing one or two kinds of stone and combining them"
+  echo "with what came before: 1 (levels 1-10) first steps: single stones, gaps and edges, double stones;"
+  echo "2 (11-20) triple and grey stones; 3 (21-30) red and reverse stones, the heart and the question mark;"
+  echo "4 (31-40) the jump, with triple and double stones; 5 (41-50) one-way stones with the jump, the"
+  echo "reverse and the triple stone; 6 (51-60) everything mixed, levels that need three kinds or more."
+  echo
+  echo "Stones counts what the level asks to be walked off (a double stone 2, a triple 3). Keys are the"
+  echo "presses after Enter of the stored solution, the shortest the solver proves. Positions are those"
+  echo "reachable by moves that do not fall (the board, the figure's cell, the jumps held; + at least)."
+  echo "Careful is the exact chance that the careful player clears the level (at each step a move, chosen"
+  echo "with equal chance, that does not fall and leaves every wearing stone within reach; see HACKING.md);"
+  echo "ahead 1 is its chance when it looks one decision ahead, lookahead the fewest decisions it must look"
+  echo "ahead to clear the level with a chance of 0.9 (>6: more than six). The grade (0 to 100) is half the"
+  echo "trap rate (the share of moves along the shortest solution where a move that does not fall already"
+  echo "loses the level), half the share of random walks after which the level can no longer be cleared."
   echo
   echo "![The grade of every level](curve.svg)"
   echo
-  echo "| level | name | idea | needs | grade | trap rate | forgiveness | solutions | stored keys | shortest keys | states |"
-  echo "|---:|---|---|---|---:|---:|---:|---:|---:|---:|---:|"
+  echo "| level | chapter | name | idea | needs | stones | keys | positions | careful | ahead 1 | lookahead | grade |"
+  echo "|---:|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|"
 } >"$work/README.md"
 : >"$work/grades"
 
@@ -75,7 +86,9 @@ for n in "${numbers[@]}"; do
   mv -f "$work/LEVEL$n.keys" "$root/levels/LEVEL$n.keys"
   shortest="$keys"
   [[ "$proven" == yes ]] || shortest="≤ $keys"
-  echo "| $n | $name | $idea | ${needs:-—} | $grade | $(field trap_rate) | $(field forgiveness) | $(field solutions) | $keys | $shortest | $states |" >>"$work/README.md"
+  chapter="$(sed -n 's/^chapter: //p' "$src")"
+  stones="$(grep -E '^[.B-P]{32}$' "$src" | tr -cd 'DFG' | sed 's/D/GGG/g; s/F/GG/g' | wc -c)"
+  echo "| $n | ${chapter:-—} | $name | $idea | ${needs:-—} | $stones | $shortest | $(field positions) | $(field careful) | $(field ahead1) | $(field lookahead) | $grade |" >>"$work/README.md"
   echo "$n $grade" >>"$work/grades"
   echo "level $n: grade $grade, $keys keys (proven: $proven), $states states, $seconds s"
 done
