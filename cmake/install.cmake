@@ -6,8 +6,9 @@
 #   default                   programs in BINDIR, data in DATADIR/quarlen
 #   -DQUARLEN_GAMES_LAYOUT=ON programs in games/, data in DATAROOTDIR/games/quarlen
 #                             (Debian's layout for games)
-#   Windows                   one folder: the programs and SDL2.dll at its top,
-#                             the data in data/, README and licences beside them
+#   Windows                   one folder: quarlen.exe and SDL2.dll at its top, the
+#                             console programs in tools/, the data in data/,
+#                             README.txt and the licences beside them
 # Desktop entry, AppStream data, icons and manual pages always go under
 # DATAROOTDIR, where desktops and man look for them, documentation in DOCDIR.
 include(GNUInstallDirs)
@@ -39,12 +40,20 @@ file(RELATIVE_PATH QUARLEN_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTA
 set_property(SOURCE src/platform/folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              QUARLEN_DATA_FROM_BIN="${QUARLEN_DATA_FROM_BIN}")
 
-install(TARGETS quarlen-script RUNTIME DESTINATION ${QUARLEN_INSTALL_BINDIR})
-foreach(program quarlen quarlen-solve)
-  if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${QUARLEN_INSTALL_BINDIR})
-  endif()
-endforeach()
+# On Windows the two console programs go into tools\, so that the folder a
+# player opens shows the game's program, not three to choose from.
+if(WIN32)
+  set(QUARLEN_INSTALL_TOOLSDIR tools)
+else()
+  set(QUARLEN_INSTALL_TOOLSDIR ${QUARLEN_INSTALL_BINDIR})
+endif()
+install(TARGETS quarlen-script RUNTIME DESTINATION ${QUARLEN_INSTALL_TOOLSDIR})
+if(TARGET quarlen)
+  install(TARGETS quarlen RUNTIME DESTINATION ${QUARLEN_INSTALL_BINDIR})
+endif()
+if(TARGET quarlen-solve)
+  install(TARGETS quarlen-solve RUNTIME DESTINATION ${QUARLEN_INSTALL_TOOLSDIR})
+endif()
 
 file(GLOB QUARLEN_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.QBF)
 file(GLOB QUARLEN_LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/LEVEL*.QLV)
@@ -53,7 +62,9 @@ list(FILTER QUARLEN_LEVEL_FILES INCLUDE REGEX "/LEVEL[0-9]+\\.QLV$")
 install(FILES ${QUARLEN_DATA_FILES} ${QUARLEN_LEVEL_FILES} DESTINATION ${QUARLEN_INSTALL_DATADIR})
 
 if(WIN32)
-  install(FILES README.md DESTINATION .)
+  # A player's README in Windows' line ends, not the developers' Markdown.
+  configure_file(share/windows/README.txt.in ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   install(FILES tools/fonts/README-fonts.txt DESTINATION .)
 else()

@@ -2,8 +2,9 @@
 # Builds the game for 64-bit Windows with Debian's mingw-w64 and packs it:
 #   scripts/build-windows.sh [BUILD_DIR]        (default build/windows-game)
 # leaves BUILD_DIR/quarlen-VERSION-windows-x64.zip: quarlen.exe (the window
-# program, no console), quarlen-script.exe, quarlen-solve.exe, SDL2.dll, the
-# data, the README and the licences, in one folder that runs from anywhere.
+# program, no console), SDL2.dll, the console programs quarlen-script.exe and
+# quarlen-solve.exe in tools\, the data, README.txt and the licences, in one
+# folder that runs from anywhere.
 #
 # SDL2 comes from Debian's own source package (the version of the installed
 # libsdl2-dev when there is one), fetched through a private list of deb-src
@@ -76,6 +77,11 @@ else
 fi
 
 # --- The game -----------------------------------------------------------------
+# One time for everything made from here on: the programs' link time stamps,
+# the files in the zip and the installer. So the same sources give the same
+# bytes, wherever and whenever they are built.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+export SOURCE_DATE_EPOCH
 game="$build/game"
 cmake -S . -B "$game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DQUARLEN_WINDOW=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WERROR="${QUARLEN_WERROR:-OFF}" \
@@ -96,7 +102,46 @@ cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/
 zip="$build/$name.zip"
 rm -f "$zip"
 # Fixed times and order, so the same sources give the same zip.
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
-find "$stage" -exec touch -h -d "@$epoch" {} +
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$build" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -q -X -D -@ "$zip")
 log "$zip: $(stat -c %s "$zip") bytes"
+
+# --- The installer --------------------------------------------------------------
+# quarlen-VERSION-windows-x64-setup.exe (NSIS): the zip's files for the current
+# user, with a Start-menu entry, an uninstaller and an entry in Apps & features.
+if ! command -v makensis >/dev/null; then
+  log "makensis not found (apt-get install nsis): no installer made"
+  exit 0
+fi
+nsis="$build/nsis"
+rm -rf "$nsis"
+mkdir "$nsis"
+(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$nsis/files"
+winpath() { tr / '\\' <<<"$1"; }
+{
+  previous=""
+  while IFS= read -r file; do
+    dir=$(dirname "$file")
+    if [ "$dir" != "$previous" ]; then
+      if [ "$dir" = . ]; then echo 'SetOutPath "$INSTDIR"'; else echo "SetOutPath \"\$INSTDIR\\$(winpath "$dir")\""; fi
+      previous=$dir
+    fi
+    echo "File \"$stage/$file\""
+  done <"$nsis/files"
+} >"$nsis/install.nsh"
+{
+  while IFS= read -r file; do echo "Delete \"\$INSTDIR\\$(winpath "$file")\""; done <"$nsis/files"
+  # Folders deepest first; each goes only when empty.
+  (cd "$stage" && find . -mindepth 1 -type d | sed 's|^\./||' | awk '{ print gsub("/", "/") " " $0 }' |
+    LC_ALL=C sort -k1,1nr -k2 | cut -d' ' -f2-) |
+    while IFS= read -r dir; do echo "RMDir \"\$INSTDIR\\$(winpath "$dir")\""; done
+} >"$nsis/uninstall.nsh"
+size_kb=$(( ($(cd "$stage" && find . -type f -printf '%s\n' | awk '{ s += $1 } END { print s }') + 1023) / 1024 ))
+setup="$build/$name-setup.exe"
+rm -f "$setup"
+makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DFILES="$nsis/install.nsh" \
+  -DUNFILES="$nsis/uninstall.nsh" -DICON="$root/share/windows/quarlen.ico" -DSIZE_KB="$size_kb" \
+  -DOUTFILE="$setup" "$root/share/windows/quarlen.nsi" >"$nsis/makensis.log" ||
+  { cat "$nsis/makensis.log" >&2; exit 1; }
+touch -d "@$SOURCE_DATE_EPOCH" "$setup"
+log "$setup: $(stat -c %s "$setup") bytes"

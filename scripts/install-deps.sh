@@ -9,7 +9,7 @@ if [ "$group" = test ]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev llvm
              xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib openbox strace ccache ninja-build
              desktop-file-utils appstream appstream-util dpkg-dev debhelper lintian file zip unzip
-             g++-mingw-w64-x86-64-posix wine64
+             g++-mingw-w64-x86-64-posix wine64 nsis
              emscripten nodejs chromium)
 elif [ "$group" != play ]; then
   echo "usage: scripts/install-deps.sh [play|test]" >&2

@@ -4,7 +4,9 @@
 # every level solution, and a session that saves a screenshot, the highscore
 # table (made, then replaced) and a level must leave exactly the files and
 # screens the native build leaves; then the zip's window program on a private
-# X server (tests/install/windows_game_test.sh). The native program it is
+# X server (tests/install/windows_game_test.sh), the installer's silent install,
+# play and uninstall (tests/install/windows_setup_test.sh), and a second build
+# that must give the same zip and installer. The native program it is
 # compared with is the Release stage's quarlen-script: the stage starts once
 # that is built (a mark of the Release stage).
 # after: 20-release:programs
@@ -98,4 +100,16 @@ left=$(cd "$work/windows" && ls -A | grep -v -x -e '.*\.QBF' -e 'LEVEL[12]\.QLV'
 echo "Windows build under wine: level solutions and the saving session match the native build"
 
 version=$(sed -n 's/^project(Quarlen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-bash tests/install/windows_game_test.sh "build/windows-game/quarlen-$version-windows-x64.zip" "$native" .
+name="quarlen-$version-windows-x64"
+bash tests/install/windows_game_test.sh "build/windows-game/$name.zip" "$native" .
+bash tests/install/windows_setup_test.sh "build/windows-game/$name-setup.exe" "$native" .
+
+# Built again in another folder, the zip and the installer are the same bytes.
+scripts/build-windows.sh build/windows-game-again >/dev/null 2>&1 ||
+  { echo "the second Windows build failed" >&2; exit 1; }
+for f in "$name.zip" "$name-setup.exe"; do
+  cmp "build/windows-game/$f" "build/windows-game-again/$f" ||
+    { echo "$f differs between two builds" >&2; exit 1; }
+  echo "measured: $f $(stat -c %s "build/windows-game/$f") bytes, sha256 $(sha256sum "build/windows-game/$f" | cut -c1-64)," \
+    "the same from two builds"
+done

@@ -5,7 +5,8 @@
 # Exit Game, play a level solution given with --replay on to the next level
 # and put F10's picture of it in the user folder (AppData\Roaming\Quarlen);
 # its messages land in quarlen.log there, and without a console a failed
-# start shows them in a message box. The other two programs must run too.
+# start shows them in a message box. The other two programs (in tools\) must
+# run too. The display is set to 150 %: the window keeps the game's pixels.
 #
 #   bash tests/install/windows_game_test.sh ZIP NATIVE_BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -32,22 +33,37 @@ folder="$work/Program Files"
 mkdir "$folder"
 (cd "$folder" && unzip -q "$zip")
 game=$(find "$folder" -mindepth 1 -maxdepth 1 -type d)
-for f in quarlen.exe quarlen-script.exe quarlen-solve.exe SDL2.dll data/LEVEL1.QLV data/xen.QBF README.md \
-  LICENSE.txt README-fonts.txt licences/SDL2.txt; do
+for f in quarlen.exe tools/quarlen-script.exe tools/quarlen-solve.exe SDL2.dll data/LEVEL1.QLV data/xen.QBF \
+  README.txt LICENSE.txt README-fonts.txt licences/SDL2.txt; do
   [ -f "$game/$f" ] || fail "the zip lacks $f"
 done
+# The player's README in Windows' line ends, every line.
+[ "$(grep -c $'\r$' "$game/README.txt")" = "$(wc -l <"$game/README.txt")" ] || fail "README.txt has lines without CRLF"
+grep -q 'APPDATA%\\Quarlen' "$game/README.txt" || fail "README.txt does not say where the files live"
 # A desktop program (no console window), with its version information and
 # icon, stripped.
 objdump=x86_64-w64-mingw32-objdump
 # (Answers are read whole before they are searched: grep -q could end the writer early.)
 headers=$("$objdump" -p "$game/quarlen.exe")
 grep -q "^Subsystem.*(Windows GUI)" <<<"$headers" || fail "quarlen.exe is not a GUI program"
-for program in quarlen quarlen-script quarlen-solve; do
+for program in quarlen tools/quarlen-script tools/quarlen-solve; do
   texts=$(strings -el "$game/$program.exe")
-  grep -qx "$program.exe" <<<"$texts" || fail "$program.exe has no version information"
+  grep -qx "$(basename "$program").exe" <<<"$texts" || fail "$program.exe has no version information"
   sections=$("$objdump" -h "$game/$program.exe")
   ! grep -q "\.debug" <<<"$sections" || fail "$program.exe is not stripped"
 done
+# The window program's manifest: per-monitor DPI awareness (v2), Windows 10
+# and 11, the common controls of the error box.
+python3 - "$game/quarlen.exe" <<'PY' || fail "quarlen.exe lacks its application manifest"
+import re, sys
+data = open(sys.argv[1], "rb").read()
+found = re.search(rb"<assembly .*?</assembly>", data, re.S)
+text = found.group(0).decode() if found else ""
+for part in ("<dpiAwareness", "PerMonitorV2", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+             'name="Microsoft.Windows.Common-Controls"', 'level="asInvoker"'):
+    if part not in text:
+        sys.exit(f"missing: {part}")
+PY
 icon_bytes=$(stat -c %s "$source_dir/share/windows/quarlen.ico")
 rsrc_bytes=$((16#$("$objdump" -h "$game/quarlen.exe" | awk '$2 == ".rsrc" { print $3 }')))
 [ "$rsrc_bytes" -gt "$icon_bytes" ] || fail "quarlen.exe carries no icon ($rsrc_bytes bytes of resources)"
@@ -59,11 +75,15 @@ unset SDL_VIDEODRIVER  # the Windows SDL has its own driver
 
 # The other programs answer (the prefix is made on this first start).
 version=$(sed -n 's/^project(Quarlen VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-out=$(timeout 300 "$wine" "$game/quarlen-script.exe" --version | tr -d '\r')
+out=$(timeout 300 "$wine" "$game/tools/quarlen-script.exe" --version | tr -d '\r')
 [ "$out" = "quarlen-script $version" ] || fail "quarlen-script.exe --version: $out"
-out=$(timeout 120 "$wine" "$game/quarlen-solve.exe" "$game/data/LEVEL1.QLV" 2>/dev/null | tr -d '\r')
+out=$(timeout 120 "$wine" "$game/tools/quarlen-solve.exe" "$game/data/LEVEL1.QLV" 2>/dev/null | tr -d '\r')
 grep -qx "key Enter" <<<"$out" || fail "quarlen-solve.exe did not solve level 1"
 user="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Quarlen"
+# A display scaled to 150 % (144 dots an inch): the window's pixels must stay
+# the game's own, whole factors of 640 x 480 (checked with the menu below).
+timeout 120 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+  fail "could not set the display's scale"
 
 # A bad argument: status 2, the line on standard error and in the log.
 status=0
@@ -133,6 +153,8 @@ sys.exit(0 if len(a) == len(b) and bytes(x >> 2 for x in a) == bytes(x >> 2 for 
 PY
 }
 start_game
+geometry=$(xdotool getwindowgeometry "$window")
+grep -q "Geometry: 640x480" <<<"$geometry" || fail "--scale 1 on a display at 150 %: $geometry"
 drawn=""
 for _ in $(seq 300); do
   if import -silent -window "$window" -depth 8 "rgb:$work/window.rgb" 2>/dev/null &&
