@@ -13,6 +13,20 @@
 # DATAROOTDIR, where desktops and man look for them, documentation in DOCDIR.
 include(GNUInstallDirs)
 option(QUARLEN_GAMES_LAYOUT "Install the programs in games/ and the data in share/games/quarlen" OFF)
+# Where the project lives on the web, for the AppStream data and the packages:
+# empty, none is named (no address that leads nowhere).
+set(QUARLEN_HOMEPAGE "" CACHE STRING "The project's homepage (an https:// address), or empty")
+set(QUARLEN_BUGTRACKER "" CACHE STRING "Where bugs are reported (an https:// address), or empty")
+set(QUARLEN_SCREENSHOTS "" CACHE STRING "The address of a folder serving docs/menu.png and docs/play.png, or empty")
+
+# A text as XML character data: & < > escaped.
+function(quarlen_xml_text variable result)
+  set(text "${${variable}}")
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
 
 # The documentation folder is named after the package, not the project's spelling.
 if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAME}")
@@ -69,7 +83,34 @@ if(WIN32)
   install(FILES tools/fonts/README-fonts.txt DESTINATION .)
 else()
   install(FILES share/applications/org.quarlen.Quarlen.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-  install(FILES share/metainfo/org.quarlen.Quarlen.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  # The AppStream data names only addresses that were given: a homepage, a
+  # bug tracker, and the folder that serves menu.png and play.png.
+  set(QUARLEN_METAINFO_URLS "")
+  set(QUARLEN_METAINFO_SCREENSHOTS "")
+  foreach(kind homepage bugtracker)
+    string(TOUPPER ${kind} option)
+    if(QUARLEN_${option})
+      quarlen_xml_text(QUARLEN_${option} address)
+      string(APPEND QUARLEN_METAINFO_URLS "  <url type=\"${kind}\">${address}</url>\n")
+    endif()
+  endforeach()
+  if(QUARLEN_SCREENSHOTS)
+    quarlen_xml_text(QUARLEN_SCREENSHOTS address)
+    string(REGEX REPLACE "/*$" "/" address "${address}")
+    string(APPEND QUARLEN_METAINFO_SCREENSHOTS "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The main menu</caption>
+      <image type=\"source\" width=\"640\" height=\"480\">${address}menu.png</image>
+    </screenshot>
+    <screenshot>
+      <caption>Level 33 a few steps in</caption>
+      <image type=\"source\" width=\"640\" height=\"480\">${address}play.png</image>
+    </screenshot>
+  </screenshots>\n")
+  endif()
+  configure_file(share/metainfo/org.quarlen.Quarlen.metainfo.xml.in
+                 ${CMAKE_BINARY_DIR}/org.quarlen.Quarlen.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/org.quarlen.Quarlen.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
   foreach(size 16 22 24 32 48 64 128 256)
     install(FILES share/icons/hicolor/${size}x${size}/apps/quarlen.png
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
@@ -123,7 +164,9 @@ endif()
 set(CPACK_PACKAGE_NAME quarlen)
 set(CPACK_PACKAGE_VENDOR "The Quarlen developers")
 set(CPACK_PACKAGE_CONTACT "The Quarlen developers <developers@quarlen.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://quarlen.org/")
+if(QUARLEN_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${QUARLEN_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile puzzle with stones that wear down and vanish")
 # One text: the lines of a .deb's long description stay under 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION "Walk a figure over a board of stones that wear down with every step

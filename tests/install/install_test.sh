@@ -40,11 +40,22 @@ fi
 desktop-file-validate "$prefix/share/applications/org.quarlen.Quarlen.desktop" || fail "desktop entry"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/org.quarlen.Quarlen.desktop")
 [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
+# The AppStream data of a build given no addresses names none, and passes
+# appstreamcli's checks with the network ones (appstream-util asks for a
+# homepage, so only its relaxed checks; the packages stage runs its full ones
+# on data with addresses).
 metainfo="$prefix/share/metainfo/org.quarlen.Quarlen.metainfo.xml"
-appstreamcli validate --pedantic --no-net "$metainfo" >/dev/null ||
-  fail "AppStream data: $(appstreamcli validate --pedantic --no-net "$metainfo")"
+if ! grep -q "QUARLEN_HOMEPAGE:STRING=.\+" "$build/CMakeCache.txt"; then
+  ! grep -q -e "<url" -e "<screenshot" -e "://" <(grep -v "xmlns" "$metainfo") ||
+    fail "the AppStream data names an address no one gave: $(grep -e "<url" -e "<image" "$metainfo")"
+fi
+appstream=$(appstreamcli validate --pedantic "$metainfo" 2>&1) || fail "AppStream data: $appstream"
+echo "appstreamcli validate --pedantic: $(tr '\n' ' ' <<<"$appstream")"
+summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$metainfo")
+[ "${#summary}" -le 35 ] || fail "the AppStream summary has ${#summary} characters (at most 35): $summary"
 if command -v appstream-util >/dev/null; then
-  appstream-util validate --nonet "$metainfo" >/dev/null || fail "AppStream data: $(appstream-util validate --nonet "$metainfo")"
+  appstream-util validate-relax --nonet "$metainfo" >/dev/null ||
+    fail "AppStream data: $(appstream-util validate-relax --nonet "$metainfo")"
 fi
 for page in "$prefix"/share/man/man6/*.6.gz; do
   man_warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
