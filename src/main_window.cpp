@@ -79,7 +79,13 @@ static int WindowMain(int argc, char** argv) {
   // Set after power-on, which starts every game at level 1.
   if (options.level) firstGameLevel = static_cast<int16_t>(*options.level);
   SdlHost host(std::move(start));
-  return RunProgram(host);
+  const int status = RunProgram(host);
+  // A play that was to be recorded and is not on disk is no success.
+  if (status == 0 && host.RecordingLost()) {
+    std::cerr << "quarlen: --record " << *options.record << ": the play is not saved whole\n";
+    return 1;
+  }
+  return status;
 }
 
 int main(int argc, char** argv) {

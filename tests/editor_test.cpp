@@ -390,6 +390,15 @@ TEST_P(EditorSaveFailure, NoticeThenBackToTheBoardAsItWas) {
     }
   }
   EXPECT_TRUE(noticeText);
+  // One line on the text screen names the file and the reason.
+  const auto& lines = host.printedLines();
+  ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("Quarlen: the level could not be saved, ", 0) == 0; }),
+            1);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    const size_t name = l.find("SAVE.QLV");
+    return name != std::string::npos && l.size() > name + 12;  // the reason follows the name
+  })) << lines.back();
   // The entry field is gone: the row of the typed name is plain white.
   EXPECT_TRUE(std::all_of(atNotice.begin() + 236 * 640 + 290, atNotice.begin() + 236 * 640 + 330,
                           [](uint8_t c) { return c == 15; }));

@@ -86,8 +86,13 @@ TEST(WindowSettings, AFailedSaveLeavesTheOldFile) {
   ASSERT_TRUE(SaveWindowSettings(file, WindowSettings{800, 600, false, 0}));
   // The folder's place is taken by a file: nothing can be written there.
   WriteFile("blocked", std::string("x"));
-  EXPECT_FALSE(SaveWindowSettings(dir.path() / "blocked" / "settings.ini", WindowSettings{}));
-  EXPECT_FALSE(SaveWindowSettings(fs::path(), WindowSettings{}));
+  std::string error;
+  EXPECT_FALSE(SaveWindowSettings(dir.path() / "blocked" / "settings.ini", WindowSettings{}, &error));
+  // The reason, in words, with the file it concerns.
+  EXPECT_NE(error.find("settings.ini"), std::string::npos) << error;
+  EXPECT_NE(error.find('('), std::string::npos) << error;
+  EXPECT_FALSE(SaveWindowSettings(fs::path(), WindowSettings{}, &error));
+  EXPECT_FALSE(error.empty());
   std::string warning;
   EXPECT_EQ(LoadWindowSettings(file, warning).width, 800);
 }

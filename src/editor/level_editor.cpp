@@ -137,7 +137,8 @@ SaveOutcome SaveLevel() {
   const TextEntryResult entry = EnterText(levelNameField, preset);
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
-  if (WriteLevelFile(fileName)) {
+  std::string error;
+  if (WriteLevelFile(fileName, &error)) {
     // Said by the window or the page only; a board without a start cell is
     // saved all the same, with a word of warning.
     CurrentHost().ShowNotice("Saved " + fileName);
@@ -145,8 +146,9 @@ SaveOutcome SaveLevel() {
     return SaveOutcome::Saved;
   }
 
-  // Nothing was written: say so, and go back to the board as it was. A second
-  // try starts from the name just typed.
+  // Nothing was written: say so, with the reason in one line, and go back to
+  // the board as it was. A second try starts from the name just typed.
+  CurrentHost().PrintLine("Quarlen: the level could not be saved, " + error);
   levelName = entry.text + ".QLV";
   DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
   DrawText(kCannotSave, "cm9000", 180, 220, 0, 72);

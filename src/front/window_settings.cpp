@@ -135,12 +135,17 @@ WindowSettings LoadWindowSettings(const fs::path& file, std::string& warning) {
   return *settings;
 }
 
-bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings) {
-  if (file.empty()) return false;
+bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings, std::string* error) {
+  if (file.empty()) {
+    if (error != nullptr) *error = "no settings folder is known";
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   // Saved as the game saves its own files: a synced temporary file renamed
   // over the old one, and leftovers of a killed save cleared away.
   const std::string text = FormatWindowSettings(settings);
-  return static_cast<bool>(SaveFileAt(file, Bytes(text.begin(), text.end())));
+  const SaveResult saved = SaveFileAt(file, Bytes(text.begin(), text.end()));
+  if (!saved && error != nullptr) *error = saved.error;
+  return static_cast<bool>(saved);
 }

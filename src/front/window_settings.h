@@ -31,4 +31,5 @@ std::string FormatWindowSettings(const WindowSettings& settings);
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, std::string& warning);
 // Writes the file in one step (a temporary file renamed over it), making its
 // folder when needed. False, with the old file untouched, on any failure.
-bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings);
+bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,
+                        std::string* error = nullptr);

@@ -48,14 +48,16 @@ bool ReadLevelFile(const std::string& name, int16_t& facing) {
   return true;
 }
 
-bool WriteLevelFile(const std::string& name) {
+bool WriteLevelFile(const std::string& name, std::string* error) {
   // The board goes over the start of the file, so a longer file keeps its
   // tail, and the result is put in place in one step.
   Bytes content(kBoardCells);
   for (int k = 1; k <= kBoardCells; ++k) {
     content[static_cast<size_t>(k - 1)] = static_cast<uint8_t>(TileLetter(levelMap[static_cast<size_t>(k)]));
   }
-  return static_cast<bool>(ReplaceFileStart(name, content));
+  const SaveResult saved = ReplaceFileStart(name, content);
+  if (!saved && error != nullptr) *error = saved.error;
+  return static_cast<bool>(saved);
 }
 
 void DrawBoard() {

@@ -19,7 +19,7 @@ std::string LevelFileName(int level);
 bool ReadLevelFile(const std::string& name, int16_t& facing);
 // Writes cells 1 ... 704 over the start of the file, keeping any longer tail;
 // false, with the file untouched, when it cannot be written.
-bool WriteLevelFile(const std::string& name);
+bool WriteLevelFile(const std::string& name, std::string* error = nullptr);
 void DrawBoard();
 void DrawBoardForPlay(int16_t& playerColumn, int16_t& playerRow, int16_t& playerCell);
 int16_t CountStones();

@@ -51,6 +51,9 @@ struct WindowStart {
 
 class SdlHost : public Host, private KeyScriptFrontEnd {
  public:
+  // --record FILE: the recording's last save failed, so the play is not on
+  // disk whole (the reason was said on standard error).
+  bool RecordingLost() const { return recordingLost_; }
   explicit SdlHost(WindowStart start = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -259,6 +262,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   std::unique_ptr<PlayRecorder> recorder_;  // while recording
   Clock::time_point lastRecordingWrite_{};
   bool recordingWrittenOut_ = false;
+  bool recordingLost_ = false;  // the last save of the recording failed
   KeyScriptPlayer replay_;
   bool replaying_ = false;
   // A counted replay: the game's clock and date as the script gives them,

@@ -153,6 +153,7 @@ void SdlHost::WriteRecording(bool atEnd) {
   // Through the one save path: replaced whole and synced, never onto a
   // device, a pipe or another's link.
   const SaveResult saved = SaveFileAt(start_.recordFile, Bytes(text.begin(), text.end()));
+  recordingLost_ = !saved;
   if (!saved) {
     static bool told = false;
     if (!told) std::cerr << "quarlen: the recording could not be saved, " << saved.error << '\n';

@@ -54,6 +54,7 @@ void SdlHost::SaveSettings() {
   // --mute is for one run; what M did is remembered.
   s.muted = muteToggled_ ? muted_ : settingsMuted_;
   s.contrast = settingsContrast_;  // --palette is for one run
-  if (!SaveWindowSettings(start_.settingsFile, s))
-    std::cerr << "quarlen: could not save the window's settings in " << start_.settingsFile.string() << '\n';
+  std::string error;
+  if (!SaveWindowSettings(start_.settingsFile, s, &error))
+    std::cerr << "quarlen: could not save the window's settings, " << error << '\n';
 }

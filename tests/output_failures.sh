@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Each program started with one of its standard streams closed: the stream is
-# /dev/null for the run, so no file or socket the program opens takes its
-# place; a program whose results go to a closed standard output says so and
-# fails. The window program's case (its X connection would take the closed
-# descriptor) runs under a private X server when one can be started.
+# Every failure is a failure. Each program started with one of its standard
+# streams closed: the stream is /dev/null for the run, so no file or socket
+# the program opens takes its place; a program whose results go to a closed
+# or full standard output (/dev/full) says so and fails; a recording that
+# cannot be saved (a full disk) ends the window program with a failure. The
+# window program's cases (its X connection would take a closed descriptor)
+# run under a private X server when one can be started.
 #
-# Usage: bash tests/closed_streams.sh BUILD_DIR SOURCE_DIR
+# Usage: bash tests/output_failures.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -47,6 +49,15 @@ status=$(run "'$build/quarlen-solve' LEVEL1.QLV >&- 2>'$work/err'")
 grep -q 'cannot write to standard output: it is closed' "$work/err" || fail "quarlen-solve >&- said: $(cat "$work/err")"
 same_files || fail "a file changed while the solver ran with a stream closed"
 
+# A full standard output: one line and a failure status, whatever the program.
+for command in "quarlen-solve LEVEL1.QLV" "quarlen-solve --check LEVEL1.QLV" "quarlen-script --version" \
+               "quarlen --version"; do
+  [ -x "$build/${command%% *}" ] || continue
+  status=$(run "'$build/'$command >/dev/full 2>'$work/err'")
+  [ "$status" != 0 ] || fail "$command >/dev/full: status 0"
+  grep -q 'cannot write to standard output' "$work/err" || fail "$command >/dev/full said: $(cat "$work/err")"
+done
+
 [ -x "$build/quarlen" ] || { echo "no window program built: its cases are left out"; rm -rf "$work"; exit 0; }
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   echo "SKIP (window cases): Xvfb or xdotool is not installed"
@@ -72,4 +83,28 @@ for closing in '2>&-' '>&-' '<&-'; do
   status=$(run "'$build/quarlen' --folder . --replay exit.txt $closing")
   [ "$status" = 0 ] || fail "quarlen --replay exit.txt $closing: status $status"
 done
+# A recording on a full disk (no file may grow) is lost: status 1, and the
+# reason on standard error. The play itself ends at "Exit Game".
+rm -f "$XDG_CONFIG_HOME/quarlen/settings.ini"
+# The limit is the game's alone: its messages go through a pipe to a file
+# that may grow, and its status is noted outside the limit.
+( (echo "$BASHPID" >"$work/pid"; trap '' XFSZ; ulimit -f 0; exec timeout 60 "$build/quarlen" --folder . --record rec.txt) 2>&1
+  echo $? >"$work/status") | cat >"$work/quarlen.err" &
+reader=$!
+for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
+game_pid=$(cat "$work/pid")
+[ -n "$game_pid" ] || fail "the window program did not start"
+xvfb_wait_window || fail "quarlen --record on a full disk: no window"
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  xdotool windowfocus "$window" key Up key Return 2>/dev/null
+  sleep 0.3
+done
+kill -0 "$game_pid" 2>/dev/null && fail "quarlen --record on a full disk did not end at Exit Game"
+wait "$reader"
+game_pid=""
+status=$(cat "$work/status")
+[ "$status" = 1 ] || fail "quarlen --record on a full disk: status $status (1 expected): $(cat "$work/quarlen.err")"
+grep -q 'the recording could not be saved' "$work/quarlen.err" || fail "no reason given: $(cat "$work/quarlen.err")"
+grep -q 'not saved whole' "$work/quarlen.err" || fail "no failure given: $(cat "$work/quarlen.err")"
 echo "ok"
