@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Measures how much processor time the window program takes while it waits:
-# starts quarlen on a virtual X server in a copy of data/, optionally presses
-# keys to reach another screen, then lets it sit for a while and prints the
-# CPU seconds it used over the wall seconds that passed, and how often it woke.
+# starts quarlen on a virtual X server in a copy of data/, presses keys to
+# reach a screen, then lets it sit for a while and prints the CPU seconds it
+# used over the wall seconds that passed, and how often it woke. Without
+# keys or -p/-m it measures the four states one after another: the menu, a
+# level left alone, a level paused by the Pause key, and the level card.
 #
-# Usage: scripts/measure-idle-cpu.sh [-b BUILD_DIR] [-s SECONDS] [-p] [-m] [KEY ...]
+# Usage: scripts/measure-idle-cpu.sh [-b BUILD_DIR] [-s SECONDS] [-p] [-m] [-c] [KEY ...]
 #   -b BUILD_DIR  where the quarlen program is (default build/release, built
 #                 there first if missing)
-#   -s SECONDS    how long to measure (default 10)
+#   -s SECONDS    how long to measure each state (default 10)
 #   KEY ...       xdotool key names pressed one second apart before measuring,
 #                 e.g. "Return" to start a game and measure a level left alone
 #   -p            paused by the Pause key after the keys
 #   -m            minimised after the keys (under a window manager, openbox)
+#   -c            with the level cards (the card of level 1 after "Return")
+# The measurement starts once the window has settled: the first window waits
+# up to 5 s for a window manager's frame, looking for it 25 times a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,17 +25,28 @@ build="$root/build/release"
 seconds=10
 pause=0
 minimise=0
-while getopts "b:s:pmh" option; do
+cards=0
+while getopts "b:s:pmch" option; do
   case "$option" in
     b) build=$(cd "$OPTARG" && pwd) ;;
     s) seconds=$OPTARG ;;
     p) pause=1 ;;
     m) minimise=1 ;;
-    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    c) cards=1 ;;
+    *) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || { echo "-s needs a whole number of seconds" >&2; exit 2; }
+if [ $# -eq 0 ] && [ "$pause" -eq 0 ] && [ "$minimise" -eq 0 ] && [ "$cards" -eq 0 ]; then
+  # The four states, each in a program of its own.
+  self=$(pwd)/scripts/measure-idle-cpu.sh
+  "$self" -b "$build" -s "$seconds" Escape | sed 's/^/menu:   /'
+  "$self" -b "$build" -s "$seconds" Return | sed 's/^/level:  /'
+  "$self" -b "$build" -s "$seconds" -p Return | sed 's/^/paused: /'
+  "$self" -b "$build" -s "$seconds" -c Return | sed 's/^/card:   /'
+  exit 0
+fi
 
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
   scripts/install-deps.sh
@@ -56,11 +72,13 @@ fi
 
 mkdir "$work/data"
 cp -r data/. "$work/data/"
-(cd "$work/data" && exec "$build/quarlen" --folder . --no-cards) 2>"$work/quarlen.err" &
+card_option=--no-cards
+[ "$cards" -eq 0 ] || card_option=""
+(cd "$work/data" && exec "$build/quarlen" --folder . $card_option) 2>"$work/quarlen.err" &
 game_pid=$!
 
 xvfb_wait_window || exit 1
-sleep 2  # the menu draws itself
+sleep 6  # the menu draws itself, and the window has given up waiting for a frame
 xdotool windowfocus "$window" 2>/dev/null || true
 for key in "$@"; do
   xdotool key "$key"

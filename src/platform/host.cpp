@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -51,6 +52,30 @@ double QuantiseClock(double rawSeconds) {
   const double hundredths = std::floor(ticks * kTimerTick * 100.0 + 0.5);
   const double value = hundredths / 100.0;
   return value >= 86400.0 ? 0.0 : value;
+}
+
+namespace {
+double TimeOfDay(double rawSeconds) {
+  const double t = std::fmod(rawSeconds, 86400.0);
+  return t < 0 ? t + 86400.0 : t;
+}
+}  // namespace
+
+double SecondsToNextClockTick(double rawSeconds) {
+  // Ticks count from midnight; the day's last one is cut short by the next day.
+  const double t = TimeOfDay(rawSeconds);
+  return std::min((std::floor(t / kTimerTick) + 1) * kTimerTick, 86400.0) - t;
+}
+
+double SecondsToNextClockSecond(double rawSeconds) {
+  const double t = TimeOfDay(rawSeconds);
+  // The first tick whose reading, rounded to hundredths, reaches the next
+  // whole second. The day's last ticks may already read 0 of the next day:
+  // then that second turns 1 after midnight.
+  const auto firstTickReaching = [](double second) { return std::ceil((second - 0.005) / kTimerTick) * kTimerTick; };
+  const double reading = QuantiseClock(t);
+  if (reading + 1 < t) return 86400.0 - t + firstTickReaching(reading + 1);
+  return std::max(std::min(firstTickReaching(std::floor(reading) + 1), 86400.0) - t, 0.0);
 }
 
 double ReadClock() { return QuantiseClock(currentHost->RawClock()); }

@@ -94,6 +94,11 @@ inline constexpr double kTimerTick = 65536.0 / 1193182.0;
 // Seconds since midnight in hundredths, advancing by timer ticks, wrapping at 86400.
 double ReadClock();
 double QuantiseClock(double rawSeconds);
+// From a raw clock reading, the seconds until ReadClock's whole second next
+// turns, and until its next timer tick: how long a front end may sleep while
+// the game watches only the whole seconds, or every tick.
+double SecondsToNextClockSecond(double rawSeconds);
+double SecondsToNextClockTick(double rawSeconds);
 DateTime LocalDateTime();
 
 // Uniform in [0, 1).

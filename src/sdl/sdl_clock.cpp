@@ -42,17 +42,32 @@ double SdlHost::GameClock() {
   return std::min(seconds, 86399.99);
 }
 
+int64_t SdlHost::ClockWaitMs() {
+  if (clockReads_ == 0) return kKeyOnlyWaitMs;
+  const double seconds = GameClock();
+  const double left = clockReads_ == 1 ? SecondsToNextClockSecond(seconds) : SecondsToNextClockTick(seconds);
+  // A millisecond more, so that the wait ends on the far side of the turn.
+  return std::clamp<int64_t>(static_cast<int64_t>(std::ceil(left * 1000.0)) + 1, 1, kKeyOnlyWaitMs);
+}
+
 double SdlHost::RawClock() {
   if (ReplayingCounted() && ReplayCall()) return static_cast<double>(replayClockMs_) / 1000.0;
   // Events are taken in by the waits; a clock read only shows the picture.
   if (window_ != nullptr) PresentIfDue();
-  clockRead_ = true;
+  ++clockReads_;
   double seconds = GameClock();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   if (window_ != nullptr && tick == lastTick_ && Clock::now() - lastWaitEnd_ >= std::chrono::milliseconds(1)) {
-    // Loops that watch the clock would otherwise spin a core between ticks;
-    // while paused the clock stands still and the loop sleeps until an event.
-    WaitForEvent(Paused() ? PausedWaitMs() : kClockWaitMs);
+    // Loops that watch only the clock (the fall) would otherwise spin a core
+    // between ticks: they sleep until the next tick, or an event; while paused
+    // the clock stands still and the loop sleeps until an event.
+    int64_t wait = Paused() ? PausedWaitMs()
+                            : static_cast<int64_t>(std::ceil(SecondsToNextClockTick(seconds) * 1000.0)) + 1;
+    if (!Paused() && PresentPending()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (Clock::now() - lastPresent_));
+      wait = std::min<int64_t>(wait, left.count());
+    }
+    WaitForEvent(static_cast<int>(std::clamp<int64_t>(wait, 1, kPausedWaitMs)));
     if (closeRequested_ || X11WindowGone()) EndOnClose();
     seconds = GameClock();
     tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));

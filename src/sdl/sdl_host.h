@@ -83,18 +83,15 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   using Clock = std::chrono::steady_clock;
   enum class Path { None, Surface, Renderer };
 
-  // A poll that finds no key waits this long for an event (it returns as soon as
-  // one comes). Every wake-up costs a round of the window system's event
-  // handling; at 2 ms that alone kept an idle program above 2 % of a core. A
-  // key wakes the wait at once, and the clock the game watches moves only every
-  // timer tick (55 ms), so a wait a little shorter than a tick loses nothing.
+  // A poll that finds no key waits for an event (it returns as soon as one
+  // comes) as long as nothing the game watches can change: every wake-up costs
+  // a round of the window system's event handling. A game that read the clock
+  // once since its last poll (a level's key wait) counts whole seconds: it is
+  // woken when the clock's second turns. One that read it more often (a shown
+  // play) is woken at the next timer tick (55 ms). A screen that only waits for
+  // keys is woken by the key itself: its waits last up to kKeyOnlyWaitMs.
   static constexpr int kPollWaitMs = 40;
-  // A screen that only waits for keys (it has not read the clock since its last
-  // poll) is woken by the key itself: its polls may wait longer.
-  static constexpr int kKeyOnlyWaitMs = 250;
-  // A clock read within the same timer tick waits this long, unless the
-  // program has just waited anyway.
-  static constexpr int kClockWaitMs = 1;
+  static constexpr int kKeyOnlyWaitMs = 1000;
   // Paused, minimised or hidden, nothing changes without an event: the waits
   // last up to a second (an event still ends them at once).
   static constexpr int kPausedWaitMs = 1000;
@@ -129,6 +126,9 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   static void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper);
   // Seconds since midnight of the game's clock: the local time less the time spent paused.
   double GameClock();
+  // How long an empty key poll may wait before the game could see its clock
+  // change (at most kKeyOnlyWaitMs).
+  int64_t ClockWaitMs();
 
   // The level card and the notices over the picture (sdl_cards.cpp).
   bool NoticesShown();  // drops the notices whose time is up
@@ -223,7 +223,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   Clock::time_point fullscreenCheck_{};  // when to see whether going fullscreen took
   Clock::time_point lastWaitEnd_{};
   int64_t lastTick_ = -1;
-  bool clockRead_ = true;  // the game read the clock since its last key poll
+  int clockReads_ = 1;  // how often the game read the clock since its last key poll
 
   // Pause state and the time the game's clock has stood still.
   bool pausedByKey_ = false;

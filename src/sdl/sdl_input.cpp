@@ -120,13 +120,12 @@ bool SdlHost::PollKey(KeyCode& key) {
     PresentIfDue();
     // Returns at once when events are pending, or with the first one to come;
     // a picture that waits for its turn is not held back by the wait.
-    int64_t wait = clockRead_ ? kPollWaitMs : kKeyOnlyWaitMs;
-    clockRead_ = false;
+    int64_t wait = ClockWaitMs();
     if (Paused()) {
       wait = PausedWaitMs();
     } else if (PresentPending()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(frameInterval_ - (Clock::now() - lastPresent_));
-      wait = std::clamp<int64_t>(left.count(), 1, kPollWaitMs);
+      wait = std::clamp<int64_t>(left.count(), 1, wait);
     }
     if (const auto repeat = gamepad_.NextRepeat()) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
     if (replaying_ && replayWaitUntil_ > Clock::now()) {
@@ -138,8 +137,16 @@ bool SdlHost::PollKey(KeyCode& key) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(notice.until - Clock::now());
       wait = std::clamp<int64_t>(left.count(), 1, wait);
     }
+    // The first window's frame, awaited from the window manager, and a change
+    // to fullscreen that may not have taken are looked at after the waits.
+    if (fitScale_ > 1) wait = std::min<int64_t>(wait, kPollWaitMs);
+    if (fullscreenCheck_ != Clock::time_point{}) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(fullscreenCheck_ - Clock::now());
+      wait = std::clamp<int64_t>(left.count(), 1, wait);
+    }
     WaitForEvent(static_cast<int>(wait));
   }
+  clockReads_ = 0;
   if (closeRequested_ || X11WindowGone()) EndOnClose();
   const bool got = !keys_.empty();
   if (got) {
