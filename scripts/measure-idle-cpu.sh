@@ -15,6 +15,9 @@
 #   -p            paused by the Pause key after the keys
 #   -m            minimised after the keys (under a window manager, openbox)
 #   -c            with the level cards (the card of level 1 after "Return")
+#   -w SITE       the page instead, in headless Chromium (a folder that
+#                 scripts/build-web.sh made, e.g. build/web/site): the menu, a
+#                 level and the card (scripts/measure-idle-page.mjs)
 # The measurement starts once the window has settled: the first window waits
 # up to 5 s for a window manager's frame, looking for it 25 times a second.
 set -euo pipefail
@@ -26,18 +29,24 @@ seconds=10
 pause=0
 minimise=0
 cards=0
-while getopts "b:s:pmch" option; do
+site=""
+while getopts "b:s:pmcw:h" option; do
   case "$option" in
     b) build=$(cd "$OPTARG" && pwd) ;;
     s) seconds=$OPTARG ;;
     p) pause=1 ;;
     m) minimise=1 ;;
     c) cards=1 ;;
-    *) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    w) site=$OPTARG ;;
+    *) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 [[ "$seconds" =~ ^[0-9]+$ ]] && [ "$seconds" -gt 0 ] || { echo "-s needs a whole number of seconds" >&2; exit 2; }
+if [ -n "$site" ]; then
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  exec node scripts/measure-idle-page.mjs "$site" "$seconds"
+fi
 if [ $# -eq 0 ] && [ "$pause" -eq 0 ] && [ "$minimise" -eq 0 ] && [ "$cards" -eq 0 ]; then
   # The four states, each in a program of its own.
   self=$(pwd)/scripts/measure-idle-cpu.sh

@@ -32,12 +32,12 @@ EM_JS(double, quarlen_seconds_of_day, (), {
 });
 
 namespace {
-// A poll that finds no key while the program watches the clock waits this
-// long (a key ends the wait at once): the clock moves only every timer tick
-// (55 ms), so nothing is lost, and the page stays idle between.
-constexpr int kPollWaitMs = 40;
-// A program that waits for a key without watching the clock has nothing to
-// do until one comes: the wait is long, and a key still ends it at once.
+// A poll that finds no key waits until something the program watches can
+// change (a key ends the wait at once): a program that read the clock once
+// since its last poll (a level's key wait) counts whole seconds, and waits
+// until the clock's second turns; one that read it more often (a shown play)
+// until its next timer tick (55 ms). One that waits for a key without
+// watching the clock has nothing to do until one comes: its wait is long.
 constexpr int kIdleWaitMs = 1000;
 constexpr double kNoticeMs = 2000;
 // In the folder the page keeps in the browser's storage (web/host.js).
@@ -150,10 +150,18 @@ bool WebHost::PollKey(KeyCode& key) {
   }
   if (keys_.empty() || card_) {
     PresentIfChanged();
-    Wait(WaitUntilDue(clockWatched_ && !card_ ? kPollWaitMs : kIdleWaitMs));
-    clockWatched_ = false;
+    int64_t wait = kIdleWaitMs;
+    if (clockReads_ > 0 && !card_) {
+      const double seconds = PageClock();
+      const double left = clockReads_ == 1 ? SecondsToNextClockSecond(seconds) : SecondsToNextClockTick(seconds);
+      // A millisecond more, so that the wait ends on the far side of the turn.
+      wait = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(left * 1000.0)) + 1, 1, kIdleWaitMs);
+    }
+    clockReads_ = 0;
+    Wait(WaitUntilDue(wait));
     return false;
   }
+  clockReads_ = 0;
   key = std::move(keys_.front());
   keys_.pop_front();
   return true;
@@ -194,15 +202,17 @@ void WebHost::TakeInput() {
   add(touch_.Repeats(SteadyMs()));
 }
 
+double WebHost::PageClock() { return std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0); }
+
 double WebHost::RawClock() {
-  clockWatched_ = true;
+  ++clockReads_;
   if (card_) {
     // Held while the card shows; the page sleeps until a key (or a notice
     // or a held key's repeat that is due) wakes it.
     Wait(WaitUntilDue(kIdleWaitMs));
     return heldClock_;
   }
-  double seconds = std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0);
+  double seconds = PageClock();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   if (tick == lastTick_ && !waitedSinceClock_) {
     // A loop that watches only the clock would hold the page until the next
@@ -210,7 +220,7 @@ double WebHost::RawClock() {
     PresentIfChanged();
     const double left = (static_cast<double>(tick + 1) * kTimerTick - seconds) * 1000.0;
     Wait(std::clamp(static_cast<int>(std::ceil(left)), 1, 55));
-    seconds = std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0);
+    seconds = PageClock();
     tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
   }
   waitedSinceClock_ = false;

@@ -62,8 +62,11 @@ class WebHost : public Host {
   bool displayOpen_ = false;
   uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
-  // Whether the program has looked at the clock since the last key poll.
-  bool clockWatched_ = false;
+  // How often the program has read the clock since the last key poll.
+  int clockReads_ = 0;
+  // The clock as the program reads it (the page's time of day less the time
+  // the card held it).
+  double PageClock();
   bool waitedSinceClock_ = false;
   int64_t lastTick_ = -1;
   std::vector<uint8_t> rgba_;
