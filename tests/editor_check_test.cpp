@@ -112,7 +112,11 @@ TEST_P(EditorTry, BackToTheEditorWithBoardAndScreenAsBefore) {
   EXPECT_EQ(CheckHost::Screen(), EditorScreen());
   EXPECT_EQ(gameState.points, counters.points);
   EXPECT_EQ(gameState.level, counters.level);
-  EXPECT_EQ(host.notices, c.notice[0] ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
+  // (A try that loses lives says so at each, as a game does.)
+  std::vector<std::string> notices;
+  for (const std::string& n : host.notices)
+    if (n.rfind("A life lost", 0) != 0) notices.push_back(n);
+  EXPECT_EQ(notices, c.notice[0] ? std::vector<std::string>{c.notice} : std::vector<std::string>{});
   // The try was played as a game: its status bar stood under the board.
   ASSERT_GE(host.screens.size(), 2u);
   EXPECT_TRUE(LabelColourIn(host.screens[1], 0, 468, 50, 479));

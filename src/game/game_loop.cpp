@@ -11,6 +11,7 @@
 #include "game/screenshot.h"
 #include "game/state.h"
 #include "game/status_bar.h"
+#include "game/step_feedback.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "platform/files.h"
@@ -41,6 +42,8 @@ void WaitForEnter() {
 
 void TimeUp() {
   gameState.lives = static_cast<int16_t>(gameState.lives - 1);
+  PlaySound(Sound::Fall);
+  SayLifeLost(gameState.lives, true);
   ShowStatusValue(StatusField::Time, kAlertColour);
   ShowNotice(" TIME UP! - PRESS ENTER ");
   WaitForEnter();
@@ -158,6 +161,7 @@ void PollClock() {
   if (elapsed > INT16_MAX) elapsed = INT16_MAX;
   gameState.elapsed = static_cast<int16_t>(elapsed);
   ShowStatusValue(StatusField::Time, kValueColour);
+  TickLastSeconds(gameState.timeLimit - gameState.elapsed);
 }
 
 int16_t firstGameLevel = 1;
@@ -205,6 +209,7 @@ RunEnd RunPasses(const RunSource& source) {
     ShowStatusValue(StatusField::Lifes, kValueColour);
     if (gameState.lives < 1) {
       ShowStatusValue(StatusField::Lifes, kAlertColour);
+      PlaySound(Sound::GameOver);
       ShowNotice("GAME OVER! - PRESS ENTER");
       WaitForEnter();
       return RunEnd::GameOver;

@@ -5,6 +5,7 @@
 #include "game/level.h"
 #include "game/state.h"
 #include "game/status_bar.h"
+#include "game/step_feedback.h"
 #include "gfx/primitives.h"
 #include "gfx/tiles.h"
 #include "platform/host.h"
@@ -115,6 +116,10 @@ void DrawStep(const StepResult& step, const GameState& after) {
 
 StepResult PlayKeyOnGame(PlayKey key) {
   const StepResult step = Step(currentGame, key, [] { return static_cast<int>(5.0 * Random()); });
+  PlayStepSounds(step);
+  for (const Event& e : step.events) {
+    if (e.kind == EventKind::LifeLost) SayLifeLost(e.counters.lives, false);
+  }
   DrawStep(step, currentGame.state);
   return step;
 }
