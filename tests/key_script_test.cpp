@@ -91,6 +91,15 @@ TEST(KeyScriptParse, RefusesWhatNoScriptMeans) {
       {"calls -2", false},
       {"calls 1.5", false},
       {"calls 1\nwait 1", false},
+      // Bounds no real play reaches, which hold a hostile script to seconds.
+      {"calls 500000000", true},
+      {"calls 500000001", false},
+      {"calls 999999999999999", false},
+      {"calls 300000000\nkey Up\ncalls 200000000", true},
+      {"calls 300000000\nkey Up\ncalls 200000001", false},
+      {"wait 86400", true},
+      {"wait 86400.5", false},
+      {"wait 123456789012345678901234567890", false},
       {"clock 10:00:00.123", true},
       {"clock 10:00:00.1", false},
       {"date 29.02.2024 23:59:59", true},
@@ -108,6 +117,12 @@ TEST(KeyScriptParse, RefusesWhatNoScriptMeans) {
       EXPECT_EQ(error.rfind("line ", 0), 0u) << c.text;
     }
   }
+  // Eleven days of waiting are more than any play; the twelfth line is refused.
+  std::string days;
+  for (int day = 0; day < 12; ++day) days += "key Right\nwait 86400\n";
+  std::string error;
+  EXPECT_FALSE(ParseKeyScript(days, error).has_value());
+  EXPECT_EQ(error, "line 24: the waits add up to more than 1000000 seconds");
 }
 
 TEST(KeyScriptRead, OnlyARegularFileWithinTheBound) {

@@ -20,7 +20,7 @@ TEST(ScriptParsing, KnownCommandsAndKeyNames) {
   std::string error;
   auto host = ScriptHost::Parse(
       "# comment\n\nkey Up Down Left Right Enter Esc Backspace Tab Space F1 F10 Plus Minus a +\n"
-      "type  two blanks\nwait 0.5\nwait 200\nwait 123456789012345678901234567890\n"
+      "type  two blanks\nwait 0.5\nwait 200\nwait 86400\n"
       "dump x.tga\nclock 23:59:58.50\nclock 00:00:00\ndate 05.03.2004\r\n",
       error);
   ASSERT_TRUE(host.has_value()) << error;

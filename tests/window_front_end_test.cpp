@@ -10,6 +10,7 @@
 
 #include "frame/program.h"
 #include "platform/command_line.h"
+#include "platform/folders.h"
 #include "front/gamepad_keys.h"
 #include "front/window_settings.h"
 #include "support.h"
@@ -78,6 +79,15 @@ TEST(WindowSettings, ADamagedFileGivesTheDefaultsAndOneLine) {
   EXPECT_EQ(s.width, 800);
   EXPECT_EQ(s.height, 600);
   EXPECT_TRUE(s.fullscreen);
+}
+
+// A settings file cannot claim more levels than the folder holds.
+TEST(WindowSettings, TheHighestLevelIsHeldAtTheLevelsThatExist) {
+  ScratchDir dir(false);
+  UseOneFolder(".");
+  for (const char* name : {"LEVEL1.QLV", "LEVEL2.QLV", "LEVEL3.QLV", "LEVEL5.QLV"}) WriteFile(name, std::string(704, 'G'));
+  const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {3, 3}, {5, 3}, {32767, 3}};
+  for (const auto& [claimed, held] : cases) EXPECT_EQ(HighestLevelThatExists(claimed), held) << claimed;
 }
 
 TEST(WindowSettings, AFailedSaveLeavesTheOldFile) {

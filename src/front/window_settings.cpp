@@ -1,5 +1,7 @@
 #include "front/window_settings.h"
 
+#include "game/level.h"
+#include "platform/files.h"
 #include "platform/files_os.h"
 
 #include <cstdlib>
@@ -148,4 +150,10 @@ bool SaveWindowSettings(const fs::path& file, const WindowSettings& settings, st
   const SaveResult saved = SaveFileAt(file, Bytes(text.begin(), text.end()));
   if (!saved && error != nullptr) *error = saved.error;
   return static_cast<bool>(saved);
+}
+
+int HighestLevelThatExists(int highestLevel) {
+  int level = 0;
+  while (level < highestLevel && FileExists(LevelFileName(level + 1))) ++level;
+  return level;
 }

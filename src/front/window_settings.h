@@ -29,6 +29,9 @@ std::string FormatWindowSettings(const WindowSettings& settings);
 // Reads the file. A missing file gives the defaults silently; a damaged or
 // unreadable one gives the defaults and one line in `warning`.
 WindowSettings LoadWindowSettings(const std::filesystem::path& file, std::string& warning);
+// The highest level reached, held at the levels the game's folder holds
+// (LEVEL1.QLV ... in a row): a settings file cannot claim more.
+int HighestLevelThatExists(int highestLevel);
 // Writes the file in one step (a temporary file renamed over it), making its
 // folder when needed. False, with the old file untouched, on any failure.
 bool SaveWindowSettings(const std::filesystem::path& file, const WindowSettings& settings,

@@ -15,6 +15,14 @@
 namespace {
 // A seed stands in for a clock reading: seconds since midnight.
 constexpr double kSeedLimit = 86400.0;
+// The bounds of a script's counts. A recorded play makes a few calls a
+// second and a written one waits seconds between keys, so that even a play
+// of weeks stays far inside them; a hostile script is held to seconds of
+// processor time (a call costs about 12 ns headless, a second of waiting in
+// a level about 100 polls).
+constexpr int64_t kMostCalls = 500'000'000;  // in all the script's 'calls' lines
+constexpr double kLongestWait = 86400.0;     // seconds, one 'wait' line
+constexpr double kMostWaiting = 1'000'000.0; // seconds, all 'wait' lines
 
 bool ParseNumber(const std::string& text, double& value) {
   if (text.empty()) return false;
@@ -159,6 +167,8 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
   std::string line;
   int number = 0;
   int firstWait = 0, firstCalls = 0;
+  int64_t allCalls = 0;
+  double allWaiting = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
     return std::nullopt;
@@ -190,11 +200,11 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
     } else if (word == "wait") {
       double seconds = 0;
       if (!ParseNumber(rest, seconds)) return fail("'wait' needs a number of seconds");
+      if (seconds > kLongestWait) return fail("'wait' takes at most 86400 seconds (a day)");
+      allWaiting += seconds;
+      if (allWaiting > kMostWaiting) return fail("the waits add up to more than 1000000 seconds");
       c.kind = ScriptCommand::Wait;
-      // A wait longer than anyone can sit through is held at a thousand
-      // years, so that the count of milliseconds stays a number.
-      constexpr double kLongestWait = 1000.0 * 365 * 86400;
-      c.milliseconds = static_cast<int64_t>(std::min(seconds, kLongestWait) * 1000.0 + 0.5);
+      c.milliseconds = static_cast<int64_t>(seconds * 1000.0 + 0.5);
       if (firstWait == 0) firstWait = number;
     } else if (word == "dump") {
       if (rest.empty()) return fail("'dump' needs a file name");
@@ -222,10 +232,13 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
       c.kind = ScriptCommand::Seed;
     } else if (word == "calls") {
       double count = 0;
-      if (!ParseNumber(rest, count) || rest.find('.') != std::string::npos || count < 1 || count > 1e15)
-        return fail("'calls' needs a whole number from 1");
+      if (!ParseNumber(rest, count) || rest.find('.') != std::string::npos || count < 1 ||
+          count > static_cast<double>(kMostCalls))
+        return fail("'calls' needs a whole number from 1 to 500000000");
       c.kind = ScriptCommand::Calls;
       c.calls = static_cast<int64_t>(count);
+      allCalls += c.calls;
+      if (allCalls > kMostCalls) return fail("the calls add up to more than 500000000");
       if (firstCalls == 0) firstCalls = number;
     } else if (word == "close" && rest.empty()) {
       c.kind = ScriptCommand::Close;

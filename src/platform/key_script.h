@@ -6,7 +6,8 @@
 //                         F1 ... F10 F12 Plus Minus Home End PageUp PageDown Insert
 //                         Delete Ctrl-A ... Ctrl-Z, or one printable character)
 //   type TEXT             every character after the blank that follows "type"
-//   wait SECONDS          let time pass while the program runs
+//   wait SECONDS          let time pass while the program runs (at most 86400
+//                         a line and 1000000 in all the script's lines)
 //   dump FILE             write the screen as a 307,986-byte TGA (a regular file
 //                         or a new one; replaced whole or not at all)
 //   clock HH:MM:SS[.CC]   set the time of day (also .CCC, milliseconds)
@@ -17,7 +18,8 @@
 //                         place of the clock (0 to 86399.99..., as the clock
 //                         reads); before the script's first key it seeds at once
 //   calls N               N calls of the program to the keyboard, the clock and
-//                         the date find nothing new (a counted script)
+//                         the date find nothing new (a counted script; at
+//                         most 500000000 in all its lines)
 //   close                 the program ends, as when its window is closed
 //
 // A script without `calls` is a timed one: a command is carried out only when

@@ -12,7 +12,7 @@ void SdlHost::ApplySettings(int& width, int& height, int& display) {
   std::string warning;
   const WindowSettings settings = LoadWindowSettings(start_.settingsFile, warning);
   if (!warning.empty()) std::cerr << warning << '\n';
-  highestLevel_ = std::max(highestLevel_, settings.highestLevel);
+  highestLevel_ = std::max(highestLevel_, HighestLevelThatExists(settings.highestLevel));
   volume_ = settings.volume;
   settingsMuted_ = settings.muted;
   if (settings.muted) muted_ = true;

@@ -71,7 +71,7 @@ WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {
   // A damaged file is said once and written anew at the next level reached.
   std::string warning;
   settings_ = LoadWindowSettings(kSettingsFile, warning);
-  highestLevel_ = settings_.highestLevel;
+  highestLevel_ = HighestLevelThatExists(settings_.highestLevel);
   if (!warning.empty()) PrintLine(warning);
   DefineSounds();
   quarlen_contrast_shown(settings_.contrast ? 1 : 0);
