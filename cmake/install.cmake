@@ -48,9 +48,17 @@ else()
 endif()
 
 # The window program finds its data from its own folder, so a moved
-# installation works as well.
-file(RELATIVE_PATH QUARLEN_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTALL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTALL_DATADIR})
+# installation works as well. A data folder given as an absolute path
+# (-DCMAKE_INSTALL_DATADIR=/opt/qdata) is where the program looks, as given.
+if(IS_ABSOLUTE "${QUARLEN_INSTALL_DATADIR}")
+  set(QUARLEN_DATA_FROM_BIN "${QUARLEN_INSTALL_DATADIR}")
+else()
+  set(QUARLEN_BIN_FULL "${QUARLEN_INSTALL_BINDIR}")
+  if(NOT IS_ABSOLUTE "${QUARLEN_BIN_FULL}")
+    set(QUARLEN_BIN_FULL "${CMAKE_INSTALL_PREFIX}/${QUARLEN_BIN_FULL}")
+  endif()
+  file(RELATIVE_PATH QUARLEN_DATA_FROM_BIN "${QUARLEN_BIN_FULL}" "${CMAKE_INSTALL_PREFIX}/${QUARLEN_INSTALL_DATADIR}")
+endif()
 set_property(SOURCE src/platform/folders.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              QUARLEN_DATA_FROM_BIN="${QUARLEN_DATA_FROM_BIN}")
 

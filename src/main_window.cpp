@@ -12,6 +12,7 @@
 #include "platform/folders.h"
 #include "platform/key_script.h"
 #include "platform/standard_streams.h"
+#include "sdl/sdl_folders.h"
 #include "sdl/sdl_host.h"
 #include "front/window_settings.h"
 
@@ -31,7 +32,7 @@ static int WindowMain(int argc, char** argv) {
     }
     UseOneFolder(*options.folder);
   } else {
-    UseMergedFolders(DefaultUserFolder(), DefaultDataFolder());
+    UseMergedFolders(DefaultUserFolder(), SdlDataFolder());
   }
   if (options.record && options.replay) {
     std::cerr << "quarlen: --record and --replay cannot go together\n";

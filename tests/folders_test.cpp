@@ -90,6 +90,21 @@ TEST(OneFolder, ReadsAndWritesOnlyThere) {
   EXPECT_FALSE(fs::exists("QUARLEN.HIG"));
 }
 
+// The program's folder in an installation finds the installed data folder;
+// in a build tree, the tree's link to the source's data; the installed one
+// wins where both are.
+TEST(DefaultFolders, DataFolderBesideTheInstalledProgramOrInItsBuildTree) {
+  ScratchDir dir(false);
+  const fs::path bin = dir.path() / "prefix" / "bin";
+  fs::create_directories(bin);
+  const fs::path installed = DataFolderBeside(bin);
+  EXPECT_EQ(installed.lexically_relative(dir.path()).begin()->string(), "prefix");
+  fs::create_directories(bin / "share" / "quarlen");
+  EXPECT_EQ(DataFolderBeside(bin), bin / "share" / "quarlen");
+  fs::create_directories(installed);
+  EXPECT_EQ(DataFolderBeside(bin), installed);
+}
+
 #if !defined(_WIN32)
 TEST(DefaultFolders, UserFolderFollowsXdgDataHome) {
   ScratchDir dir(false);

@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#if defined(_WIN32)
+#include <windows.h>
+#include <shlobj.h>
+#endif
+
 #include "platform/files_os.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +26,19 @@ fs::path FromEnvironment(const char* variable) {
   if (value == nullptr || *value == '\0') return {};
   return fs::path(value);
 }
+
+#if defined(_WIN32)
+// The user's roaming application data folder, as Windows names it (also
+// where it was moved); empty when Windows cannot say.
+fs::path RoamingAppData() {
+  PWSTR folder = nullptr;
+  fs::path found;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &folder)))
+    found = fs::path(folder);
+  CoTaskMemFree(folder);
+  return found;
+}
+#endif
 }  // namespace
 
 void UseOneFolder(const fs::path& dir) {
@@ -37,7 +55,8 @@ void UseMergedFolders(const fs::path& user, const fs::path& data) {
 
 fs::path DefaultUserFolder() {
 #if defined(_WIN32)
-  fs::path base = FromEnvironment("APPDATA");
+  fs::path base = RoamingAppData();
+  if (base.empty()) base = FromEnvironment("APPDATA");
   if (base.empty()) base = FromEnvironment("USERPROFILE");
   return base / "Quarlen";
 #elif defined(__APPLE__)
@@ -50,16 +69,21 @@ fs::path DefaultUserFolder() {
 #endif
 }
 
+fs::path DataFolderBeside(const fs::path& programFolder) {
+  const fs::path configured(QUARLEN_DATA_FROM_BIN);
+  const fs::path installed =
+      configured.is_absolute() ? configured : (programFolder / configured).lexically_normal();
+  std::error_code ec;
+  if (fs::is_directory(installed, ec)) return installed;
+  const fs::path buildTree = programFolder / "share" / "quarlen";
+  if (fs::is_directory(buildTree, ec)) return buildTree;
+  return installed;
+}
+
 fs::path DefaultDataFolder() {
   const fs::path program = RunningProgramPath();
   if (program.empty()) return fs::path("share") / "quarlen";
-  const fs::path bin = program.parent_path();
-  const fs::path installed = (bin / QUARLEN_DATA_FROM_BIN).lexically_normal();
-  std::error_code ec;
-  if (fs::is_directory(installed, ec)) return installed;
-  const fs::path buildTree = bin / "share" / "quarlen";
-  if (fs::is_directory(buildTree, ec)) return buildTree;
-  return installed;
+  return DataFolderBeside(program.parent_path());
 }
 
 fs::path PathForReading(const std::string& name) {

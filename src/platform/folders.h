@@ -13,11 +13,18 @@
 void UseOneFolder(const std::filesystem::path& dir);
 void UseMergedFolders(const std::filesystem::path& userFolder, const std::filesystem::path& dataFolder);
 
-// $XDG_DATA_HOME/quarlen (~/.local/share/quarlen) on Linux, %APPDATA%\Quarlen
-// on Windows, ~/Library/Application Support/Quarlen on macOS.
+// $XDG_DATA_HOME/quarlen (~/.local/share/quarlen) on Linux; on Windows
+// Quarlen in the roaming application data folder as Windows names it
+// (%APPDATA%\Quarlen); ~/Library/Application Support/Quarlen on macOS.
 std::filesystem::path DefaultUserFolder();
-// share/quarlen beside the folder of the running program (../share/quarlen
-// from bin/), or its build tree's link to the source's data folder.
+// The installed data folder of a program that lives in programFolder: the
+// data folder the build was configured with (share/quarlen beside bin/, as
+// a path from the program's folder, or an absolute one), or the build tree's
+// link to the source's data folder.
+std::filesystem::path DataFolderBeside(const std::filesystem::path& programFolder);
+// DataFolderBeside the running program, found through the operating system
+// (share/quarlen when it cannot tell). The window program asks SDL instead,
+// which knows more platforms; this is the rule where SDL is not at hand.
 std::filesystem::path DefaultDataFolder();
 
 // The path a read of name uses: the user folder's entry when there is one,

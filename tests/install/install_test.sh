@@ -197,3 +197,27 @@ stop_game
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
 echo "installed program: reads the installed data, writes only to the user folder or --folder"
+
+# An absolute data folder (-DCMAKE_INSTALL_DATADIR=/somewhere) is where the
+# data goes and where the installed window program looks: --level 2 finds
+# LEVEL2.QLV there and goes on to open its window, which fails without a
+# video driver (status 1); a level it cannot find is status 2.
+absolute="$work/absolute"
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")
+cmake -S "$source_dir" -B "$absolute/build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_TESTS=OFF \
+  ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher} -DCMAKE_INSTALL_PREFIX="$absolute/prefix" \
+  -DCMAKE_INSTALL_DATADIR="$absolute/qdata" >/dev/null
+cmake --build "$absolute/build" -j"${QUARLEN_JOBS:-$(nproc)}" >/dev/null
+cmake --install "$absolute/build" >/dev/null
+[ -f "$absolute/qdata/quarlen/LEVEL2.QLV" ] || fail "-DCMAKE_INSTALL_DATADIR=$absolute/qdata: the data is not there"
+[ ! -e "$absolute/prefix/$absolute" ] || fail "the absolute data folder was installed under the prefix"
+mkdir "$absolute/home"
+for case in "2 1" "99 2"; do
+  read -r level expected <<<"$case"
+  status=0
+  HOME="$absolute/home" SDL_VIDEODRIVER=none "$absolute/prefix/bin/quarlen" --level "$level" \
+    >/dev/null 2>"$work/absolute.err" || status=$?
+  [ "$status" -eq "$expected" ] ||
+    fail "an absolute data folder: --level $level ended with $status, not $expected: $(cat "$work/absolute.err")"
+done
+echo "installed program: an absolute CMAKE_INSTALL_DATADIR is where it finds its data"
