@@ -40,9 +40,10 @@ class Machine {
     ReplaceFile("LEVEL1.QLV", level);
 
     PowerOnInGraphicsMode(host_);
-    gameState.level = 1;
-    gameState.lives = 3;
+    game.state.level = 1;
+    game.state.lives = 3;
   }
+  Game game;
   ~Machine() {
     std::error_code ec;
     fs::current_path(previous_, ec);
@@ -57,10 +58,11 @@ class Machine {
 void BM_PassStart(benchmark::State& state) {
   Machine machine;
   for (auto _ : state) {
-    ReadLevelFile(LevelFileName(1), gameState.facing);
-    DrawBoardForPlay(gameState.playerColumn, gameState.playerRow, gameState.playerCell);
-    gameState.stones = CountStones();
-    DrawStatusBar();
+    GameState& s = machine.game.state;
+    ReadLevelFile(machine.game.map, LevelFileName(1), s.facing);
+    DrawBoardForPlay(machine.game.map, s.playerColumn, s.playerRow, s.playerCell);
+    s.stones = CountStones(machine.game.map);
+    DrawStatusBar(s);
   }
 }
 BENCHMARK(BM_PassStart)->Unit(benchmark::kMillisecond);
@@ -68,16 +70,17 @@ BENCHMARK(BM_PassStart)->Unit(benchmark::kMillisecond);
 // A step onto a 1x stone: the cell left behind, the figure, Points and Stones.
 void BM_MoveOntoStone(benchmark::State& state) {
   Machine machine;
-  gameState.points = 123456;
-  gameState.stones = 500;
+  GameState& s = machine.game.state;
+  s.points = 123456;
+  s.stones = 500;
   for (auto _ : state) {
-    gameState.playerColumn = 5;
-    gameState.playerRow = 5;
-    gameState.playerCell = 32 * 5 + 5 + 1;
-    gameState.facing = PlayerRight;
-    levelMap[static_cast<size_t>(gameState.playerCell)] = AlwaysMoveable;
-    levelMap[static_cast<size_t>(gameState.playerCell + 1)] = Moveable1x;
-    HandleArrowKey(Direction::Right);
+    s.playerColumn = 5;
+    s.playerRow = 5;
+    s.playerCell = 32 * 5 + 5 + 1;
+    s.facing = PlayerRight;
+    machine.game.map[static_cast<size_t>(s.playerCell)] = AlwaysMoveable;
+    machine.game.map[static_cast<size_t>(s.playerCell + 1)] = Moveable1x;
+    HandleArrowKey(machine.game, Direction::Right);
   }
 }
 BENCHMARK(BM_MoveOntoStone)->Unit(benchmark::kMicrosecond);

@@ -68,17 +68,33 @@ void Screen(benchmark::State& state, const std::function<void()>& enter) {
   }
 }
 
-void BM_MenuFromTop(benchmark::State& state) { Screen(state, [] { MenuTop(); }); }
+void BM_MenuFromTop(benchmark::State& state) {
+  Screen(state, [] {
+    GameState counters;
+    MenuTop(counters);
+  });
+}
 void BM_MenuMove(benchmark::State& state) {
   Screen(state, [] {
-    menuSelection = 1;
-    MenuItems();
+    int16_t selection = 1;
+    MenuItems(selection);
   });
 }
 void BM_Information(benchmark::State& state) { Screen(state, [] { ShowInformationScreen(); }); }
 void BM_HighscoreTable20Rows(benchmark::State& state) { Screen(state, [] { ShowHighscoreView(); }); }
-void BM_GameFirstLevel(benchmark::State& state) { Screen(state, [] { StartNewGame(); }); }
-void BM_LevelEditor(benchmark::State& state) { Screen(state, [] { RunLevelEditor(); }); }
+void BM_GameFirstLevel(benchmark::State& state) {
+  Screen(state, [] {
+    Game game;
+    StartNewGame(game, 1);
+  });
+}
+void BM_LevelEditor(benchmark::State& state) {
+  Screen(state, [] {
+    Game game;
+    EditorChecks checks;
+    RunLevelEditor(game, checks);
+  });
+}
 BENCHMARK(BM_MenuFromTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Information)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.QueueKey(keys::Esc);
   fuzz_support::RunUntilEnd([&] {
     QualifiesForHighscore(points);
-    HighscoreAfterGame(points);
+    std::string name;
+    HighscoreAfterGame(points, name);
     ShowHighscoreTable(HighscoreMode::View);
   });
   fuzz_support::CleanScratchFolder();  // nothing of the input outlives it

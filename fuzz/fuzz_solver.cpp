@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteFile("LEVEL1.QLV", data, 704);
   fuzz_support::ResetProgram();
   int16_t facing = 0;
-  if (!ReadLevelFile("LEVEL1.QLV", facing)) __builtin_trap();
+  LevelMap map{};
+  if (!ReadLevelFile(map, "LEVEL1.QLV", facing)) __builtin_trap();
   std::array<int16_t, 705> board{};
-  std::copy(levelMap.begin() + 1, levelMap.begin() + 705, board.begin() + 1);
+  std::copy(map.begin() + 1, map.begin() + 705, board.begin() + 1);
   solver::Puzzle puzzle;
   if (!solver::PuzzleFromBoard(board, puzzle)) return 0;
   // The input's length picks the search: the first solution or the shortest.

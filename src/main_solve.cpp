@@ -193,9 +193,9 @@ ProgramSyntax SolveProgram(SolveCommand& c) {
 // game), and the text lines after its board.
 bool LoadLevel(const std::string& name, solver::Puzzle& puzzle, solver::LevelText& text) {
   const auto length = FileLength(name);
-  levelMap.fill(Empty);
+  LevelMap map{};
   int16_t facing = 0;
-  const bool read = length && ReadLevelFile(name, facing);
+  const bool read = length && ReadLevelFile(map, name, facing);
   if (!read && (!length || *length >= static_cast<uint64_t>(kBoardCells))) {
     std::fprintf(stderr, "quarlen-solve: %s: cannot be read\n", name.c_str());
     return false;
@@ -206,7 +206,7 @@ bool LoadLevel(const std::string& name, solver::Puzzle& puzzle, solver::LevelTex
     return false;
   }
   std::array<int16_t, 705> board{};
-  for (int i = 1; i <= kBoardCells; ++i) board[static_cast<size_t>(i)] = levelMap[static_cast<size_t>(i)];
+  for (int i = 1; i <= kBoardCells; ++i) board[static_cast<size_t>(i)] = map[static_cast<size_t>(i)];
   if (!solver::PuzzleFromBoard(board, puzzle)) {
     std::fprintf(stderr, "quarlen-solve: %s: no start cell (I, J, K or L)\n", name.c_str());
     return false;

@@ -5,7 +5,6 @@
 
 #include "frame/power_on.h"
 #include "frame/program.h"
-#include "game/game_loop.h"
 #include "game/level.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -31,13 +30,14 @@ int main() {
   // "Start Game" begins at the level asked for, as practice; a level the
   // page does not have is said so, and the game begins at level 1.
   const int level = quarlen_asked_level();
+  int16_t firstGameLevel = 1;
   if (level > 0 && FileExists(LevelFileName(level))) {
     firstGameLevel = static_cast<int16_t>(level);
   } else if (level != 0) {
     host.PrintLine("There is no level " + (level > 0 ? std::to_string(level) : std::string("of that name")) +
                    ": the game begins at level 1.");
   }
-  const int status = RunProgram(host);
+  const int status = RunProgram(host, firstGameLevel);
   quarlen_ended(status);
   return status;
 }

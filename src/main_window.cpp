@@ -4,7 +4,6 @@
 
 #include "frame/power_on.h"
 #include "frame/program.h"
-#include "game/game_loop.h"
 #include "game/level.h"
 #include "platform/command_line.h"
 #include "sdl/console_messages.h"
@@ -77,10 +76,8 @@ static int WindowMain(int argc, char** argv) {
     start.recordFile = ec ? *options.record : file.string();
   }
   PowerOn();
-  // Set after power-on, which starts every game at level 1.
-  if (options.level) firstGameLevel = static_cast<int16_t>(*options.level);
   SdlHost host(std::move(start));
-  const int status = RunProgram(host);
+  const int status = RunProgram(host, options.level ? static_cast<int16_t>(*options.level) : int16_t{1});
   // A play that was to be recorded and is not on disk is no success.
   if (status == 0 && host.RecordingLost()) {
     std::cerr << "quarlen: --record " << *options.record << ": the play is not saved whole\n";

@@ -52,7 +52,7 @@ class EditorCheck : public ::testing::Test {
   void SetUp() override {
     StartHeadless(host);
     host.echoToStderr(false);
-    editorSolverLimits = solver::Limits{};
+    testSession.editorChecks.limits = solver::Limits{};
   }
   // The board in memory as the editor opens a new level on it.
   void SetBoard(const std::vector<std::string>& rows) {
@@ -79,7 +79,7 @@ class EditorCheck : public ::testing::Test {
       c.milliseconds = static_cast<int64_t>(waitSeconds * 1000);
       host.AddCommand(c);
     }
-    return RunUntilIdle([] { RunLevelEditor(); });
+    return RunUntilIdle([] { RunLevelEditor(testGame, testSession.editorChecks); });
   }
   // The editor's screen as it stood when the first key was handed out.
   const std::vector<uint8_t>& EditorScreen() const { return host.screens.front(); }
@@ -174,7 +174,7 @@ bool SameBox(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 TEST_P(EditorAnswer, BoxShowsTheAnswerUntilAKeyThenTheBoardAsBefore) {
   const AnswerCase& c = GetParam();
   SetBoard(c.rows);
-  editorSolverLimits.maxStates = c.maxStates;
+  testSession.editorChecks.limits.maxStates = c.maxStates;
   ASSERT_EQ(Run(kF6, {{keys::Esc}}), 0);
   ASSERT_EQ(host.screens.size(), 2u);
   const bool solved = std::string(c.answer).rfind("SOLVABLE", 0) == 0;

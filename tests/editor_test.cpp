@@ -51,7 +51,7 @@ struct EditorRun {
 EditorRun Edit(ScriptHost& host, const std::vector<KeyCode>& keys) {
   for (const KeyCode& k : keys) host.QueueKey(k);
   Screen next = Screen::Exit;
-  const int status = RunUntilIdle([&] { next = RunLevelEditor(); });
+  const int status = RunUntilIdle([&] { next = RunLevelEditor(testGame, testSession.editorChecks); });
   return {status, next};
 }
 
@@ -64,7 +64,7 @@ int RunSteps(ScriptHost& host, const std::vector<std::vector<KeyCode>>& steps) {
     host.AddCommand(c);
   }
   host.echoToStderr(false);
-  return RunProgram(host);
+  return RunProgram(host, testSession);
 }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }

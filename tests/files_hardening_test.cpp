@@ -42,7 +42,7 @@ TEST(BoundedReads, HugeSparseFilesAreNeverReadWhole) {
   ScratchDir dir(false);
   MakeSparse("LEVEL1.QLV", std::string(704, 'H'), 8 * kGiB);
   int16_t facing = 0;
-  EXPECT_TRUE(ReadLevelFile("LEVEL1.QLV", facing));
+  EXPECT_TRUE(ReadLevelFile(levelMap, "LEVEL1.QLV", facing));
   EXPECT_EQ(levelMap[704], AlwaysMoveable);
   EXPECT_FALSE(ReadWholeFile("LEVEL1.QLV").has_value());
   EXPECT_EQ(ReadFileStart("LEVEL1.QLV", 3), (Bytes{'H', 'H', 'H'}));
@@ -67,7 +67,7 @@ TEST(BoundedReads, SavingOverALongLevelKeepsItsTail) {
   }
   levelMap.fill(Empty);
   levelMap[1] = Moveable3x;
-  ASSERT_TRUE(WriteLevelFile("BIG.QLV"));
+  ASSERT_TRUE(WriteLevelFile(levelMap, "BIG.QLV"));
   EXPECT_EQ(fs::file_size("BIG.QLV"), static_cast<uintmax_t>(size));
   const Bytes start = *ReadFileStart("BIG.QLV", 705);
   EXPECT_EQ(start[0], 'D');
@@ -318,7 +318,7 @@ class SharedFolder : public ::testing::Test {
       host.echoToStderr(false);
       StartHeadless(host);
       InsertHighscore(100, "ME");
-      WriteLevelFile("MINE.QLV");
+      WriteLevelFile(levelMap, "MINE.QLV");
       WriteScreenshot();
       const std::string text = "key Enter\n";
       const bool recorded = static_cast<bool>(SaveFileAt("play.keys", Bytes(text.begin(), text.end())));

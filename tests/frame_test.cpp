@@ -29,7 +29,7 @@ int RunWithKeys(ScriptHost& host, const std::vector<KeyCode>& keys) {
     host.AddCommand(c);
   }
   host.echoToStderr(false);
-  return RunProgram(host);
+  return RunProgram(host, testSession);
 }
 
 bool RegionHasColour(int x1, int y1, int x2, int y2, int low, int high) {
@@ -144,7 +144,7 @@ TEST(Menu, ExitGameEndsWithStatusZeroInTextMode) {
   ScriptHost host;
   // Up from "Start Game" wraps to "Exit Game".
   EXPECT_EQ(RunWithKeys(host, {keys::Up, keys::Enter}), 0);
-  EXPECT_EQ(menuSelection, 4);
+  EXPECT_EQ(testSession.menuSelection, 4);
   EXPECT_FALSE(videoCard.graphicsMode);
   EXPECT_FALSE(host.displayOpen());
 }
@@ -155,7 +155,7 @@ TEST(Menu, HighlightWrapsBothWaysAndOtherKeysChangeNothing) {
   EXPECT_EQ(RunWithKeys(host, {keys::Up, keys::Down, KeyCode("H"), KeyCode("P"), keys::Space, keys::Esc,
                                keys::Down, keys::Down}),
             0);
-  EXPECT_EQ(menuSelection, 2);
+  EXPECT_EQ(testSession.menuSelection, 2);
 }
 
 // Types two more Downs while the menu redraws after the first one.
@@ -179,7 +179,7 @@ TEST(Menu, KeysTypedWhileItemsAreDrawnAreDiscarded) {
   ScratchDir dir;
   FastTypistHost host;
   EXPECT_EQ(RunWithKeys(host, {keys::Down}), 0);
-  EXPECT_EQ(menuSelection, 1);
+  EXPECT_EQ(testSession.menuSelection, 1);
 }
 
 TEST(Menu, ScriptKeysOnOneLineAreTypedTogether) {
@@ -190,9 +190,9 @@ TEST(Menu, ScriptKeysOnOneLineAreTypedTogether) {
   c.keys = {keys::Down, keys::Down, keys::Down};
   host.AddCommand(c);
   host.echoToStderr(false);
-  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(RunProgram(host, testSession), 0);
   // The first Down moves the highlight; the menu discards the others while it redraws.
-  EXPECT_EQ(menuSelection, 1);
+  EXPECT_EQ(testSession.menuSelection, 1);
 }
 
 TEST(Menu, ShowsTheLogoAndHighlightsStartGame) {
@@ -229,9 +229,9 @@ TEST(Information, PageIsDrawnBelowTheStandingLogoAndClearedAfterAnyKey) {
   enter.kind = ScriptHost::Command::Keys;
   enter.keys = {keys::Enter};
   host.AddCommand(enter);
-  ASSERT_EQ(RunProgram(host), 0);
+  ASSERT_EQ(RunProgram(host, testSession), 0);
   // The program ended while the page waited for its key.
-  EXPECT_EQ(menuSelection, 2);
+  EXPECT_EQ(testSession.menuSelection, 2);
   logoOnPage = Region(0, 149);
   EXPECT_TRUE(RegionHasColour(32, 160, 639, 183, 145, 156));  // the two lines on the goal
   EXPECT_EQ(Pixel(33, 201), 105);                              // the 1x sample's light shade
@@ -247,8 +247,8 @@ TEST(Information, PageIsDrawnBelowTheStandingLogoAndClearedAfterAnyKey) {
   }
   second.echoToStderr(false);
   ResetVideoCard();
-  menuSelection = 0;
-  ASSERT_EQ(RunProgram(second), 0);
+  testSession.menuSelection = 0;
+  ASSERT_EQ(RunProgram(second, testSession), 0);
   logoAtMenu = Region(0, 149);
   EXPECT_EQ(logoAtMenu, logoOnPage);
   // Back at the menu: the page's text is gone, "Information" still highlighted.
@@ -302,7 +302,7 @@ TEST(StartUp, AnExceptionAtTheTopIsOneLineAndAFailureStatus) {
   ScratchDir dir;
   ResetVideoCard();
   ThrowingHost host;
-  EXPECT_EQ(RunProgram(host), 1);
+  EXPECT_EQ(RunProgram(host, testSession), 1);
   ASSERT_EQ(host.printedLines().size(), 1u);
   EXPECT_EQ(host.printedLines()[0].rfind("Quarlen: ", 0), 0u) << host.printedLines()[0];
   EXPECT_FALSE(videoCard.graphicsMode);

@@ -57,7 +57,7 @@ TEST_F(FrontEndWords, ACardForEachLevelBegunButNotForARetry) {
   // Level 1: one step clears it. Level 2: a step, a fall (a retry), Esc.
   Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
   Screen next = Screen::Exit;
-  ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(); }), -1);
+  ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(testGame, testSession.firstGameLevel); }), -1);
   EXPECT_EQ(next, Screen::MenuTop);
   ASSERT_EQ(host.cards.size(), 2u);
   const LevelCard& first = host.cards[0].card;
@@ -79,7 +79,7 @@ TEST_F(FrontEndWords, TheSecondFallBringsTheCardBackWithTheSecondHint) {
   // A stone, then a gap: every second step right is a fall.
   WriteFile("LEVEL1.QLV", Board({"KG G"}) + "\nname: Gap\nhint: Look.\nhint2: Stop after one.\n");
   Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
-  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), 0);
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(testGame, testSession.firstGameLevel); }), 0);
   // The first card, none after the first fall, the second hint after the
   // second; the third is the last life (GAME OVER waits for Enter).
   ASSERT_EQ(host.cards.size(), 2u);
@@ -96,7 +96,7 @@ TEST_F(FrontEndWords, TheSecondFallBringsTheCardBackWithTheSecondHint) {
   host.cards.clear();
   WriteFile("LEVEL1.QLV", Board({"KG G"}) + "\nhint: Look.\n");
   Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Esc}});
-  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), -1);
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(testGame, testSession.firstGameLevel); }), -1);
   EXPECT_EQ(host.cards.size(), 1u);
 }
 
@@ -110,10 +110,10 @@ TEST_F(FrontEndWords, APracticeGameEntersNoResult) {
   for (const PracticeCase c : {PracticeCase{2, Screen::MenuTop}, PracticeCase{1, Screen::HighscoreAfterGame}}) {
     SCOPED_TRACE(c.firstLevel);
     WriteFile(LevelFileName(c.firstLevel), Board({"KG G"}));
-    firstGameLevel = c.firstLevel;
+    testSession.firstGameLevel = c.firstLevel;
     Steps({{keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Enter}});
     Screen next = Screen::Exit;
-    ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(); }), -1);
+    ASSERT_EQ(RunUntilIdle([&] { next = StartNewGame(testGame, testSession.firstGameLevel); }), -1);
     EXPECT_EQ(next, c.after);
     EXPECT_EQ(gameState.level, c.firstLevel);
     EXPECT_GT(gameState.points, 0);
@@ -121,24 +121,24 @@ TEST_F(FrontEndWords, APracticeGameEntersNoResult) {
     EXPECT_EQ(host.cards.front().card.level, c.firstLevel);
     host.cards.clear();
   }
-  firstGameLevel = 1;
+  testSession.firstGameLevel = 1;
 }
 
 TEST_F(FrontEndWords, PracticeThroughTheWholeProgramLeavesTheTableAlone) {
   WriteFile("LEVEL3.QLV", Board({"KG G"}));
-  firstGameLevel = 3;
+  testSession.firstGameLevel = 3;
   // Start Game, three lives spent, GAME OVER, Enter: back at the menu.
   Steps({{keys::Enter}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right}, {keys::Right},
          {keys::Enter}});
-  EXPECT_EQ(RunProgram(host), 0);
+  EXPECT_EQ(RunProgram(host, testSession), 0);
   EXPECT_FALSE(FileExists("QUARLEN.HIG"));
-  firstGameLevel = 1;
+  testSession.firstGameLevel = 1;
 }
 
 TEST_F(FrontEndWords, F10SaysWhereThePictureWent) {
   WriteFile("LEVEL1.QLV", Board({"KG"}));
   Steps({{keys::F10}, {keys::F10}, {keys::Esc}});
-  ASSERT_EQ(RunUntilIdle([] { StartNewGame(); }), -1);
+  ASSERT_EQ(RunUntilIdle([] { StartNewGame(testGame, testSession.firstGameLevel); }), -1);
   EXPECT_EQ(host.notices, (std::vector<std::string>{"Saved 00000001.TGA", "Saved 00000002.TGA"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(FrontEndWords, EditorSaysWhatItSavedAndWarnsOfAMissingStart) {
     host.notices.clear();
     // The folder holds no level file: the editor opens at once.
     for (const KeyCode& k : {keys::F1, KeyCode("o"), KeyCode("n"), KeyCode("e"), keys::Enter}) host.QueueKey(k);
-    ASSERT_EQ(RunUntilIdle([] { RunLevelEditor(); }), -1);
+    ASSERT_EQ(RunUntilIdle([] { RunLevelEditor(testGame, testSession.editorChecks); }), -1);
     EXPECT_EQ(host.notices, c.notices);
     // The save itself went on.
     const auto saved = ReadFile("ONE.QLV");

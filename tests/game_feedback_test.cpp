@@ -75,7 +75,7 @@ TEST_F(Feedback, EachArrivalSoundsByItsMostTellingEvent) {
     gameState.stones = static_cast<int16_t>(c.stones);
     levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
     SetRandomSourceForTest([r = c.random] { return r; });
-    HandleArrowKey(Direction::Right);
+    HandleArrowKey(testGame, Direction::Right);
     EXPECT_EQ(host.sounds, c.sounds);
     EXPECT_EQ(host.notices, c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
     host.sounds.clear();
@@ -84,12 +84,12 @@ TEST_F(Feedback, EachArrivalSoundsByItsMostTellingEvent) {
 }
 
 TEST_F(Feedback, TurningIsSilentAJumpSoundsAndLeavingTheBoardCostsNoLife) {
-  HandleArrowKey(Direction::Up);  // a turn
+  HandleArrowKey(testGame, Direction::Up);  // a turn
   EXPECT_TRUE(host.sounds.empty());
   gameState.facing = PlayerRight;
   gameState.jumps = 1;
   levelMap[static_cast<size_t>(Cell(7, 5))] = AlwaysMoveable;
-  HandleJumpKey();
+  HandleJumpKey(testGame);
   EXPECT_EQ(host.sounds, (std::vector<Sound>{Sound::Jump, Sound::Step}));
   host.sounds.clear();
   // Up from row 0: a fall without a lost life, and no notice.
@@ -98,7 +98,7 @@ TEST_F(Feedback, TurningIsSilentAJumpSoundsAndLeavingTheBoardCostsNoLife) {
   gameState.playerCell = static_cast<int16_t>(Cell(7, 0));
   gameState.facing = PlayerUp;
   levelMap[static_cast<size_t>(Cell(7, 0))] = AlwaysMoveable;
-  HandleArrowKey(Direction::Up);
+  HandleArrowKey(testGame, Direction::Up);
   EXPECT_EQ(host.sounds, std::vector<Sound>{Sound::Fall});
   EXPECT_TRUE(host.notices.empty());
 }

@@ -37,7 +37,7 @@ TEST(LevelFile, ReadsExactlyTheFirst704Bytes) {
     if (c.size > 704) content += Letters(c.size - 704, 'E');
     WriteFile("L.QLV", content);
     int16_t facing = 0;
-    EXPECT_EQ(ReadLevelFile("L.QLV", facing), c.ok);
+    EXPECT_EQ(ReadLevelFile(levelMap, "L.QLV", facing), c.ok);
     // A short file is read as far as it goes, and is left as it was.
     for (size_t k = 1; k <= 704; ++k) {
       ASSERT_EQ(levelMap[k], k <= c.size ? Moveable1x : Empty) << k;
@@ -50,7 +50,7 @@ TEST(LevelFile, ReadsExactlyTheFirst704Bytes) {
 TEST(LevelFile, MissingFileFailsAndCreatesNothing) {
   ScratchDir dir;
   int16_t facing = 9;
-  EXPECT_FALSE(ReadLevelFile("LEVEL1.QLV", facing));
+  EXPECT_FALSE(ReadLevelFile(levelMap, "LEVEL1.QLV", facing));
   EXPECT_FALSE(FileExists("LEVEL1.QLV"));
   EXPECT_TRUE(ListCurrentDirectory().size() == 3);  // the three fonts only
   EXPECT_EQ(facing, 9);
@@ -71,7 +71,7 @@ TEST(LevelFile, BytesThatAreNoLettersKeepTheCell) {
   content[9] = 'B';
   WriteFile("L.QLV", content);
   int16_t facing = 0;
-  ASSERT_TRUE(ReadLevelFile("L.QLV", facing));
+  ASSERT_TRUE(ReadLevelFile(levelMap, "L.QLV", facing));
   EXPECT_EQ(levelMap[5], Moveable3x);
   EXPECT_EQ(levelMap[6], JumpStone);
   EXPECT_EQ(levelMap[7], NoLeftStone);
@@ -96,11 +96,11 @@ TEST(LevelFile, SeveralStartLettersLastOneWinsAllBecomeEmpty) {
   content[599] = 'L';  // cell 600: column 23, row 18
   WriteFile("L.QLV", content);
   int16_t facing = 0;
-  ASSERT_TRUE(ReadLevelFile("L.QLV", facing));
+  ASSERT_TRUE(ReadLevelFile(levelMap, "L.QLV", facing));
   EXPECT_EQ(facing, PlayerLeft);
   GameState s;
   s.playerColumn = s.playerRow = s.playerCell = -5;
-  DrawBoardForPlay(s.playerColumn, s.playerRow, s.playerCell);
+  DrawBoardForPlay(levelMap, s.playerColumn, s.playerRow, s.playerCell);
   EXPECT_EQ(s.playerColumn, 23);
   EXPECT_EQ(s.playerRow, 18);
   EXPECT_EQ(s.playerCell, 600);
@@ -118,7 +118,7 @@ TEST(LevelFile, BoardWithoutStartKeepsThePosition) {
   levelMap.fill(Empty);
   levelMap[Cell(2, 2)] = Moveable1x;
   int16_t column = 7, row = 8, cell = 9;
-  DrawBoardForPlay(column, row, cell);
+  DrawBoardForPlay(levelMap, column, row, cell);
   EXPECT_EQ(column, 7);
   EXPECT_EQ(row, 8);
   EXPECT_EQ(cell, 9);
@@ -131,7 +131,7 @@ TEST(LevelFile, DrawBoardLeavesStartCellsInTheMap) {
   levelMap.fill(Empty);
   levelMap[1] = PlayerDown;
   levelMap[704] = Moveable2x;
-  DrawBoard();
+  DrawBoard(levelMap);
   EXPECT_EQ(levelMap[1], PlayerDown);
   // The board covers x 0 ... 639, y 0 ... 439 and nothing below.
   for (int x = 0; x < 640; ++x) ASSERT_EQ(Pixel(x, 440), 0);
@@ -143,7 +143,7 @@ TEST(LevelFile, WriteGivesOneLetterPerCell) {
   levelMap[1] = Moveable3x;
   for (int code = 1; code <= 15; ++code) levelMap[static_cast<size_t>(100 + code)] = static_cast<int16_t>(code);
   levelMap[705] = Moveable3x;  // below the board: never written
-  ASSERT_TRUE(WriteLevelFile("NEW.QLV"));
+  ASSERT_TRUE(WriteLevelFile(levelMap, "NEW.QLV"));
   const auto bytes = ReadFile("NEW.QLV");
   ASSERT_EQ(bytes.size(), 704u);
   EXPECT_EQ(bytes[0], 'D');
@@ -153,7 +153,7 @@ TEST(LevelFile, WriteGivesOneLetterPerCell) {
   const LevelMap written = levelMap;
   levelMap.fill(AlwaysMoveable);
   int16_t facing = 0;
-  ASSERT_TRUE(ReadLevelFile("NEW.QLV", facing));
+  ASSERT_TRUE(ReadLevelFile(levelMap, "NEW.QLV", facing));
   for (size_t k = 1; k <= 704; ++k) ASSERT_EQ(levelMap[k], written[k]) << k;
 }
 
@@ -162,7 +162,7 @@ TEST(LevelFile, WriteOverALongerFileKeepsItsTail) {
   WriteFile("OLD.QLV", Letters(704, 'H') + "tail of an older file");
   levelMap.fill(Empty);
   levelMap[2] = Moveable1x;
-  ASSERT_TRUE(WriteLevelFile("OLD.QLV"));
+  ASSERT_TRUE(WriteLevelFile(levelMap, "OLD.QLV"));
   const auto bytes = ReadFile("OLD.QLV");
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text, " G" + Letters(702, ' ') + "tail of an older file");
@@ -175,12 +175,12 @@ TEST(LevelFile, WriteThatCannotSucceedLeavesTheFileAlone) {
   levelMap.fill(Moveable1x);
   // A folder of that name cannot be replaced.
   std::filesystem::create_directory("DIR.QLV");
-  EXPECT_FALSE(WriteLevelFile("DIR.QLV"));
+  EXPECT_FALSE(WriteLevelFile(levelMap, "DIR.QLV"));
   EXPECT_TRUE(std::filesystem::is_directory("DIR.QLV"));
   if (::geteuid() != 0) {
     WriteFile("RO.QLV", Letters(704, 'H'));
     std::filesystem::permissions(".", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(WriteLevelFile("RO.QLV"));
+    EXPECT_FALSE(WriteLevelFile(levelMap, "RO.QLV"));
     std::filesystem::permissions(".", std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFile("RO.QLV"), std::vector<uint8_t>(704, 'H'));
   }
@@ -195,7 +195,7 @@ TEST(LevelFile, CountStonesWeighsTheWornStones) {
   for (int16_t code : {LifeStone, ReverseStone, NotMoveable, AlwaysMoveable, PlayerUp, JumpStone, BonusStone,
                        NoLeftStone, NoRightStone})
     levelMap[static_cast<size_t>(10 + code)] = code;
-  EXPECT_EQ(CountStones(), 9);
+  EXPECT_EQ(CountStones(levelMap), 9);
   levelMap.fill(AlwaysMoveable);
-  EXPECT_EQ(CountStones(), 0);
+  EXPECT_EQ(CountStones(levelMap), 0);
 }

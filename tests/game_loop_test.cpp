@@ -44,7 +44,7 @@ class GameLoop : public testing::Test {
   // Plays from the menu's "Start Game" until the game returns or the script
   // runs out while the game waits for a key (status 0).
   int Play() {
-    return RunUntilIdle([this] { result = StartNewGame(); });
+    return RunUntilIdle([this] { result = StartNewGame(testGame, testSession.firstGameLevel); });
   }
 
   ScratchDir dir;
@@ -72,7 +72,7 @@ std::vector<uint8_t> TimeFieldFor(int remaining) {
   const GameState state = gameState;
   gameState.timeLimit = static_cast<int16_t>(remaining);
   gameState.elapsed = 0;
-  ShowStatusValue(StatusField::Time, kValueColour);
+  ShowStatusValue(gameState, StatusField::Time, kValueColour);
   std::vector<uint8_t> field;
   for (int y = 468; y < 480; ++y)
     for (int x = 600; x < 640; ++x) field.push_back(Pixel(x, y));
@@ -188,11 +188,11 @@ TEST_F(GameLoop, PollClockRedrawsOnlyWhenTheSecondChanges) {
   gameState.lastSecond = 100;
   host.SetTimeOfDay(100.5);
   MarkBelowScreen(9);
-  PollClock();
+  PollClock(gameState);
   EXPECT_EQ(gameState.elapsed, 0);
   EXPECT_FALSE(BoxCleared(616));
   host.SetTimeOfDay(103.5);
-  PollClock();
+  PollClock(gameState);
   EXPECT_EQ(gameState.elapsed, 3);
   EXPECT_TRUE(BoxCleared(616));
   EXPECT_EQ(gameState.lastSecond, 103);
@@ -246,7 +246,7 @@ TEST_F(GameLoop, NextGameAfterEscHasNoBonus) {
   program.AddCommand(KeysCommand({keys::Right}));
   program.AddCommand(KeysCommand({keys::Esc}));
   program.AddCommand(KeysCommand({keys::Enter}));
-  EXPECT_EQ(RunProgram(program), 0);
+  EXPECT_EQ(RunProgram(program, testSession), 0);
   EXPECT_EQ(gameState.level, 1);
   EXPECT_EQ(gameState.points, 0);
   EXPECT_EQ(gameState.stones, 2);
@@ -278,7 +278,7 @@ TEST_F(GameLoop, LevelWithoutStartRightAfterStartUp) {
   program.AddCommand(KeysCommand({keys::Left, keys::Left}));    // off the left edge
   program.AddCommand(KeysCommand({keys::Up, keys::Up}));        // off the top
   program.AddCommand(KeysCommand({keys::Right, keys::Right}));  // onto the stone
-  EXPECT_EQ(RunProgram(program), 0);
+  EXPECT_EQ(RunProgram(program, testSession), 0);
   EXPECT_EQ(gameState.lives, 3);
   EXPECT_EQ(gameState.stones, 1);
   EXPECT_EQ(gameState.points, 5);
@@ -321,7 +321,7 @@ TEST(GameLevelFiles, UnusableLevelFileEndsTheProgram) {
 TEST_F(GameLoop, StatusBarTimeBoxWrapsOntoTheNextLine) {
   for (size_t i = 0; i < 640 * 480; ++i) displayMemory[i] = 9;
   gameState.timeLimit = 180;
-  DrawStatusBar();
+  DrawStatusBar(gameState);
   // The Time box's right edge at x = 640 is column 0 of the lines below.
   for (int y = 469; y <= 479; ++y) EXPECT_EQ(Pixel(0, y), 0) << y;
   EXPECT_NE(Pixel(1, 479), 0);
@@ -336,7 +336,7 @@ TEST_F(GameLoop, StatusBarTimeBoxWrapsOntoTheNextLine) {
 TEST_F(GameLoop, StatusLabelsKeepTheirInkWhenValuesChange) {
   gameState.timeLimit = 180;
   gameState.elapsed = 0;
-  DrawStatusBar();
+  DrawStatusBar(gameState);
   const auto labels = [] {
     std::vector<uint8_t> pixels;
     for (const auto& [x1, x2] : std::vector<std::pair<int, int>>{
@@ -355,7 +355,7 @@ TEST_F(GameLoop, StatusLabelsKeepTheirInkWhenValuesChange) {
   gameState.elapsed = 3;
   for (StatusField f : {StatusField::Level, StatusField::Stones, StatusField::Jumps, StatusField::Lifes,
                         StatusField::Points, StatusField::Time})
-    ShowStatusValue(f, kValueColour);
+    ShowStatusValue(gameState, f, kValueColour);
   EXPECT_EQ(labels(), before);
 }
 
@@ -365,7 +365,7 @@ TEST_F(GameLoop, StatusLabelsKeepTheirInkWhenValuesChange) {
 TEST_F(GameLoop, LongRemainingTimeStaysReadable) {
   gameState.elapsed = 0;
   gameState.timeLimit = 180;
-  DrawStatusBar();
+  DrawStatusBar(gameState);
   const auto label = [] {
     std::vector<uint8_t> pixels;
     for (int y = 468; y < 480; ++y)
@@ -375,19 +375,19 @@ TEST_F(GameLoop, LongRemainingTimeStaysReadable) {
   const auto labelBefore = label();
   gameState.timeLimit = 999;
   MarkBelowScreen(9);
-  ShowStatusValue(StatusField::Time, kValueColour);
+  ShowStatusValue(gameState, StatusField::Time, kValueColour);
   EXPECT_FALSE(BoxCleared(608));
   EXPECT_FALSE(HasTextColour(600, 468, 615, 479, kValueColour));
   const auto nines = TimeFieldFor(999);
 
   gameState.timeLimit = 1210;
-  ShowStatusValue(StatusField::Time, kValueColour);
+  ShowStatusValue(gameState, StatusField::Time, kValueColour);
   EXPECT_TRUE(BoxCleared(607));
   EXPECT_TRUE(HasTextColour(608, 468, 615, 479, kValueColour));
   EXPECT_EQ(label(), labelBefore);
 
   gameState.timeLimit = 999;
-  ShowStatusValue(StatusField::Time, kValueColour);
+  ShowStatusValue(gameState, StatusField::Time, kValueColour);
   EXPECT_FALSE(HasTextColour(600, 468, 615, 479, kValueColour));
   std::vector<uint8_t> now;
   for (int y = 468; y < 480; ++y)
@@ -411,7 +411,7 @@ TEST_F(GameLoop, ValueBoxesClearExactlyTheirColumns) {
     SCOPED_TRACE(c.left);
     for (size_t i = 0; i < 640 * 481; ++i) displayMemory[i] = 9;
     gameState.level = 1;
-    ShowStatusValue(c.field, kValueColour);
+    ShowStatusValue(gameState, c.field, kValueColour);
     for (int y = 468; y <= 480; ++y) {
       EXPECT_EQ(displayMemory[static_cast<size_t>(y * 640 + c.right)], 0) << y;
       EXPECT_EQ(displayMemory[static_cast<size_t>(y * 640 + c.left - 1)], 9) << y;

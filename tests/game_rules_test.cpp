@@ -78,7 +78,7 @@ TEST_F(Rules, LandingOnEachCode) {
     Place(5, 5, PlayerRight);
     levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
     MarkBelowScreen(9);
-    HandleArrowKey(Direction::Right);
+    HandleArrowKey(testGame, Direction::Right);
     EXPECT_EQ(levelMap[static_cast<size_t>(Cell(6, 5))], c.becomes);
     EXPECT_EQ(gameState.lives, c.lives);
     EXPECT_EQ(gameState.stones, c.stones);
@@ -96,7 +96,7 @@ TEST_F(Rules, LandingOnEachCode) {
 TEST_F(Rules, ShownValuesUseColour22) {
   Place(5, 5, PlayerRight);
   levelMap[static_cast<size_t>(Cell(6, 5))] = JumpStone;
-  HandleArrowKey(Direction::Right);
+  HandleArrowKey(testGame, Direction::Right);
   EXPECT_TRUE(HasTextColour(kJumpsBox, 468, 327, 479, kValueColour));
   EXPECT_TRUE(HasTextColour(kPointsBox, 468, 567, 479, kValueColour));
 }
@@ -106,16 +106,16 @@ TEST_F(Rules, WalkingThreeTimesOntoA3xStone) {
   levelMap[static_cast<size_t>(Cell(6, 5))] = Moveable3x;
   const std::vector<int16_t> seen = {Moveable2x, Moveable1x, Empty};
   for (int16_t expected : seen) {
-    HandleArrowKey(Direction::Right);  // onto the stone
+    HandleArrowKey(testGame, Direction::Right);  // onto the stone
     EXPECT_EQ(levelMap[static_cast<size_t>(Cell(6, 5))], expected);
-    HandleArrowKey(Direction::Left);  // turn
-    HandleArrowKey(Direction::Left);  // back
-    HandleArrowKey(Direction::Right);  // turn
+    HandleArrowKey(testGame, Direction::Left);  // turn
+    HandleArrowKey(testGame, Direction::Left);  // back
+    HandleArrowKey(testGame, Direction::Right);  // turn
   }
   EXPECT_EQ(gameState.stones, 7);
   EXPECT_EQ(gameState.points, 1015);
   EXPECT_EQ(gameState.restartFlag, 0);
-  HandleArrowKey(Direction::Right);  // a fourth time: a gap
+  HandleArrowKey(testGame, Direction::Right);  // a fourth time: a gap
   EXPECT_EQ(gameState.restartFlag, 1);
   EXPECT_EQ(gameState.lives, 2);
 }
@@ -123,10 +123,10 @@ TEST_F(Rules, WalkingThreeTimesOntoA3xStone) {
 TEST_F(Rules, FirstPressTurnsSecondMoves) {
   Place(5, 5, PlayerUp);
   levelMap[static_cast<size_t>(Cell(6, 5))] = AlwaysMoveable;
-  HandleArrowKey(Direction::Right);
+  HandleArrowKey(testGame, Direction::Right);
   ExpectAt(5, 5);
   EXPECT_EQ(gameState.facing, PlayerRight);
-  HandleArrowKey(Direction::Right);
+  HandleArrowKey(testGame, Direction::Right);
   ExpectAt(6, 5);
   EXPECT_EQ(gameState.facing, PlayerRight);
 }
@@ -135,11 +135,11 @@ TEST_F(Rules, BackOntoTheStartCellIsAFall) {
   // The start cell is a gap in the map once the board is drawn.
   levelMap[static_cast<size_t>(Cell(5, 5))] = PlayerRight;
   levelMap[static_cast<size_t>(Cell(6, 5))] = AlwaysMoveable;
-  DrawBoardForPlay(gameState.playerColumn, gameState.playerRow, gameState.playerCell);
+  DrawBoardForPlay(levelMap, gameState.playerColumn, gameState.playerRow, gameState.playerCell);
   gameState.facing = PlayerRight;
-  HandleArrowKey(Direction::Right);
-  HandleArrowKey(Direction::Left);
-  HandleArrowKey(Direction::Left);
+  HandleArrowKey(testGame, Direction::Right);
+  HandleArrowKey(testGame, Direction::Left);
+  HandleArrowKey(testGame, Direction::Left);
   EXPECT_EQ(gameState.restartFlag, 1);
   EXPECT_EQ(gameState.lives, 2);
 }
@@ -169,9 +169,9 @@ TEST_F(Rules, EdgesOfTheMap) {
       if (i != Cell(c.column, c.row)) levelMap[static_cast<size_t>(i)] = Moveable1x;
     }
     if (c.jump)
-      HandleJumpKey();
+      HandleJumpKey(testGame);
     else
-      HandleArrowKey(c.facing == PlayerUp     ? Direction::Up
+      HandleArrowKey(testGame, c.facing == PlayerUp     ? Direction::Up
                      : c.facing == PlayerDown ? Direction::Down
                      : c.facing == PlayerLeft ? Direction::Left
                                               : Direction::Right);
@@ -202,23 +202,23 @@ TEST_F(Rules, OneWayStonesBlockArrowsAndJumps) {
     Place(5, 5, c.facing);
     levelMap[static_cast<size_t>(Cell(5, 5))] = c.stone;
     for (int column : {3, 4, 6, 7}) levelMap[static_cast<size_t>(Cell(column, 5))] = AlwaysMoveable;
-    HandleArrowKey(c.blocked);
+    HandleArrowKey(testGame, c.blocked);
     ExpectAt(5, 5);
-    HandleJumpKey();  // the jump is spent, the figure stays
+    HandleJumpKey(testGame);  // the jump is spent, the figure stays
     ExpectAt(5, 5);
     EXPECT_EQ(gameState.jumps, 1);
     EXPECT_EQ(gameState.restartFlag, 0);
     // The other way, and up or down, move as usual.
     levelMap[static_cast<size_t>(Cell(5, 4))] = AlwaysMoveable;
-    HandleArrowKey(Direction::Up);
-    HandleArrowKey(Direction::Up);
+    HandleArrowKey(testGame, Direction::Up);
+    HandleArrowKey(testGame, Direction::Up);
     ExpectAt(5, 4);
-    HandleArrowKey(Direction::Down);
-    HandleArrowKey(Direction::Down);
+    HandleArrowKey(testGame, Direction::Down);
+    HandleArrowKey(testGame, Direction::Down);
     ExpectAt(5, 5);
     const Direction other = c.blocked == Direction::Right ? Direction::Left : Direction::Right;
-    HandleArrowKey(other);
-    HandleArrowKey(other);
+    HandleArrowKey(testGame, other);
+    HandleArrowKey(testGame, other);
     ExpectAt(c.blocked == Direction::Right ? 4 : 6, 5);
     EXPECT_EQ(gameState.restartFlag, 0);
   }
@@ -230,7 +230,7 @@ TEST_F(Rules, JumpOverAGapOrNotMoveable) {
     Place(5, 5, PlayerDown);
     levelMap[static_cast<size_t>(Cell(5, 6))] = between;
     levelMap[static_cast<size_t>(Cell(5, 7))] = Moveable1x;
-    HandleJumpKey();
+    HandleJumpKey(testGame);
     ExpectAt(5, 7);
     EXPECT_EQ(gameState.jumps, 1);
     EXPECT_EQ(gameState.stones, 9);
@@ -244,7 +244,7 @@ TEST_F(Rules, JumpWithoutJumpsOnlyRedraws) {
   Place(5, 5, PlayerRight);
   levelMap[static_cast<size_t>(Cell(7, 5))] = AlwaysMoveable;
   MarkBelowScreen(9);
-  HandleJumpKey();
+  HandleJumpKey(testGame);
   ExpectAt(5, 5);
   EXPECT_EQ(gameState.jumps, 0);
   EXPECT_FALSE(BoxCleared(kJumpsBox));
@@ -255,12 +255,12 @@ TEST_F(Rules, ReverseStoneTurnsNotMoveableIntoStones) {
   levelMap[static_cast<size_t>(Cell(6, 5))] = ReverseStone;
   for (int i : {1, 300, 704}) levelMap[static_cast<size_t>(i)] = NotMoveable;
   levelMap[705] = NotMoveable;  // below the board: not scanned
-  HandleArrowKey(Direction::Right);
+  HandleArrowKey(testGame, Direction::Right);
   for (int i : {1, 300, 704}) EXPECT_EQ(levelMap[static_cast<size_t>(i)], Moveable1x);
   EXPECT_EQ(levelMap[705], NotMoveable);
   EXPECT_EQ(levelMap[static_cast<size_t>(Cell(6, 5))], Empty);
   EXPECT_EQ(gameState.stones, 13);
-  EXPECT_EQ(CountStones(), 3);
+  EXPECT_EQ(CountStones(levelMap), 3);
 }
 
 TEST_F(Rules, BonusStoneRewards) {
@@ -282,7 +282,7 @@ TEST_F(Rules, BonusStoneRewards) {
     Place(5, 5, PlayerRight);
     levelMap[static_cast<size_t>(Cell(6, 5))] = BonusStone;
     MarkBelowScreen(9);
-    HandleArrowKey(Direction::Right);
+    HandleArrowKey(testGame, Direction::Right);
     EXPECT_EQ(levelMap[static_cast<size_t>(Cell(6, 5))], Empty);
     EXPECT_EQ(gameState.points, c.points);
     EXPECT_EQ(gameState.jumps, c.jumps);
@@ -297,7 +297,7 @@ TEST_F(Rules, TimeRewardShowsTheNewTimeAtOnce) {
   SetRandomSourceForTest([] { return 0.4; });
   Place(5, 5, PlayerRight);
   levelMap[static_cast<size_t>(Cell(6, 5))] = BonusStone;
-  HandleArrowKey(Direction::Right);
+  HandleArrowKey(testGame, Direction::Right);
   // 210 - 20 = 190, drawn with its leading blank from 608: digits from 616.
   EXPECT_TRUE(HasTextColour(616, 468, 639, 479, kValueColour));
   EXPECT_FALSE(HasTextColour(600, 468, 615, 479, kValueColour));
@@ -316,7 +316,7 @@ TEST_F(Rules, FallAnimationDrawsTenRingsIntoTheClampedCell) {
     gameState.playerRow = static_cast<int16_t>(c.row);
     gameState.facing = PlayerUp;
     const double before = ReadClock();
-    FallAnimation();
+    FallAnimation(gameState);
     const double after = ReadClock();
     EXPECT_EQ(gameState.playerColumn, c.cellColumn);
     EXPECT_EQ(gameState.playerRow, c.cellRow);
@@ -337,7 +337,7 @@ TEST_F(Rules, FallAnimationDrawsTenRingsIntoTheClampedCell) {
 TEST_F(Rules, FallAnimationEndsAcrossMidnight) {
   host.SetTimeOfDay(86399.9);
   Place(3, 3, PlayerUp);
-  FallAnimation();
+  FallAnimation(gameState);
   EXPECT_EQ(gameState.restartFlag, 1);
   EXPECT_LT(ReadClock(), 10.0);
 }
@@ -352,9 +352,9 @@ TEST_F(Rules, PositionOutsideTheMapNeverTouchesIt) {
     gameState.playerRow = 0;
     gameState.playerCell = cell;
     gameState.facing = PlayerRight;
-    HandleArrowKey(Direction::Right);
-    HandleJumpKey();
-    LeaveCell();
+    HandleArrowKey(testGame, Direction::Right);
+    HandleJumpKey(testGame);
+    LeaveCell(testGame);
     for (size_t i = 1; i <= 768; ++i) ASSERT_EQ(levelMap[i], AlwaysMoveable);
   }
 }

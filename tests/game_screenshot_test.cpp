@@ -115,7 +115,7 @@ TEST_F(Screenshot, F10DuringPlayAndTheGameGoesOn) {
   keysDown.kind = ScriptHost::Command::Keys;
   keysDown.keys = {keys::F10, keys::Right, keys::F10};
   host.AddCommand(keysDown);
-  EXPECT_EQ(RunUntilIdle([] { StartNewGame(); }), 0);
+  EXPECT_EQ(RunUntilIdle([] { StartNewGame(testGame, testSession.firstGameLevel); }), 0);
   EXPECT_EQ(gameState.playerColumn, 1);
   EXPECT_EQ(gameState.stones, 1);
   EXPECT_EQ(TgaFiles(), (std::vector<std::string>{"00000001.TGA", "00000002.TGA"}));

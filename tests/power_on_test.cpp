@@ -2,10 +2,8 @@
 // before shows the same screens and leaves the same files as a fresh one.
 #include <gtest/gtest.h>
 
-#include "frame/menu.h"
 #include "frame/power_on.h"
 #include "frame/program.h"
-#include "game/state.h"
 #include "platform/video.h"
 #include "support.h"
 
@@ -21,26 +19,31 @@ constexpr const char* kScript =
     "key Down\nkey Enter\nkey Esc\nwait 1\n"
     "dump menu.tga\n";
 
-std::vector<uint8_t> RunOnce() {
+// One run on a fresh session, as a program starts; its menu and the
+// session it left.
+std::vector<uint8_t> RunOnce(Session& session) {
   std::string error;
   auto host = ScriptHost::Parse(kScript, error);
   EXPECT_TRUE(host.has_value()) << error;
   host->echoToStderr(false);
-  EXPECT_EQ(RunProgram(*host), 0);
+  session = Session{};
+  EXPECT_EQ(session.menuSelection, 0);
+  EXPECT_EQ(session.game.state.points, 0);
+  EXPECT_EQ(RunProgram(*host, session), 0);
   return ReadFile("menu.tga");
 }
 
 TEST(PowerOn, ASecondRunStartsLikeTheFirst) {
   ScratchDir dir;
+  Session session;
   PowerOn();
-  const auto first = RunOnce();
+  const auto first = RunOnce(session);
   ASSERT_EQ(first.size(), 307986u);
-  const int16_t selectionAfter = menuSelection;
+  const Session after = session;
   PowerOn();
-  EXPECT_EQ(menuSelection, 0);
-  EXPECT_EQ(gameState.points, 0);
-  const auto second = RunOnce();
+  const auto second = RunOnce(session);
   EXPECT_EQ(second, first);
-  EXPECT_EQ(menuSelection, selectionAfter);
+  EXPECT_EQ(session.menuSelection, after.menuSelection);
+  EXPECT_EQ(session.game, after.game);
 }
 }  // namespace

@@ -46,7 +46,7 @@ TEST(EndlessGame, PointsStopAtTheLargestCount) {
       gameState.facing = PlayerRight;
       levelMap[static_cast<size_t>(Cell(5, 5))] = AlwaysMoveable;
       levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
-      HandleArrowKey(Direction::Right);
+      HandleArrowKey(testGame, Direction::Right);
       EXPECT_EQ(gameState.points, kMostPoints);
       EXPECT_EQ(gameState.restartFlag, 0);
       EXPECT_EQ(gameState.playerCell, Cell(6, 5));
@@ -59,11 +59,11 @@ TEST(EndlessGame, PointsStopAtTheLargestCount) {
 TEST(EndlessGame, PointsBelowTheTopAddUp) {
   gameState = GameState{};
   gameState.points = kMostPoints - 1000;
-  AddPoints(999);
+  AddPoints(gameState, 999);
   EXPECT_EQ(gameState.points, kMostPoints - 1);
-  AddPoints(0);
+  AddPoints(gameState, 0);
   EXPECT_EQ(gameState.points, kMostPoints - 1);
-  AddPoints(1);
+  AddPoints(gameState, 1);
   EXPECT_EQ(gameState.points, kMostPoints);
 }
 
@@ -98,7 +98,7 @@ TEST(EndlessGame, LivesAndJumpsStopAtTheLargestCount) {
       gameState.facing = PlayerRight;
       levelMap[static_cast<size_t>(Cell(5, 5))] = AlwaysMoveable;
       levelMap[static_cast<size_t>(Cell(6, 5))] = c.code;
-      HandleArrowKey(Direction::Right);
+      HandleArrowKey(testGame, Direction::Right);
       EXPECT_EQ(c.life ? gameState.lives : gameState.jumps, kMost);
       EXPECT_EQ(gameState.restartFlag, 0);
       SetRandomSourceForTest(nullptr);

@@ -9,7 +9,6 @@
 
 #include "game/level.h"
 #include "game/moves.h"
-#include "game/state.h"
 #include "game/status_bar.h"
 #include "platform/host.h"
 #include "platform/video.h"
@@ -84,11 +83,11 @@ TEST_F(RulesStep, TheGameDrawsWhatTheStepDid) {
     SCOPED_TRACE(play);
     StartHeadless(host);
     solver::Random boards{static_cast<uint64_t>(play) + 1};
-    currentGame = RandomGame(boards);
-    Game expected = currentGame;
-    DrawBoard();
-    DrawFigure();
-    DrawStatusBar();
+    Game game = RandomGame(boards);
+    Game expected = game;
+    DrawBoard(game.map);
+    DrawFigure(game.state);
+    DrawStatusBar(game.state);
     // The same numbers for the game's random source and the step's draw.
     solver::Random gameNumbers{static_cast<uint64_t>(play) + 99}, stepNumbers{static_cast<uint64_t>(play) + 99};
     SetRandomSourceForTest([&] { return Uniform(gameNumbers); });
@@ -97,12 +96,12 @@ TEST_F(RulesStep, TheGameDrawsWhatTheStepDid) {
     for (int k = 0; k < 120 && expected.state.stones > 0; ++k) {
       const PlayKey key = RandomKey(boards);
       if (key == PlayKey::Space) {
-        HandleJumpKey();
+        HandleJumpKey(game);
       } else {
-        HandleArrowKey(static_cast<Direction>(key));
+        HandleArrowKey(game, static_cast<Direction>(key));
       }
       last = Step(expected, key, draw);
-      ASSERT_EQ(currentGame, expected) << "key " << k;
+      ASSERT_EQ(game, expected) << "key " << k;
       for (const Event& e : last.events) {
         rewards += e.kind == EventKind::Reward;
         reversals += e.kind == EventKind::Reversed;
@@ -114,19 +113,18 @@ TEST_F(RulesStep, TheGameDrawsWhatTheStepDid) {
 
     const std::vector<uint8_t> drawn(displayMemory.begin(), displayMemory.end());
     displayMemory.fill(0);
-    DrawBoard();
-    const GameState after = gameState;
+    DrawBoard(game.map);
+    const GameState& after = game.state;
+    // The counters as the bar last showed them: a fall leaves the Jumps field.
+    const GameState& shown = last.fell ? last.events[last.events.size() - 2].counters : after;
     if (last.fell) {
-      // The counters as the bar last showed them: a fall leaves the Jumps field.
-      gameState = last.events[last.events.size() - 2].counters;
       for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
           displayMemory[static_cast<size_t>((20 * after.playerRow + y) * 640 + 20 * after.playerColumn + x)] = 0;
     } else {
-      DrawFigure();
+      DrawFigure(after);
     }
-    DrawStatusBar();
-    gameState = after;
+    DrawStatusBar(shown);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
         ASSERT_EQ(drawn[static_cast<size_t>(y * 640 + x)], Pixel(x, y)) << x << "," << y;

@@ -67,7 +67,7 @@ class HighscoreScreen : public ::testing::Test {
   }
   void TearDown() override {
     SetRandomSourceForTest(nullptr);
-    playerName.clear();
+    testSession.playerName.clear();
   }
   ScratchDir dir{false};
   SnapshotHost host;
@@ -78,7 +78,7 @@ TEST_F(HighscoreScreen, AfterAGameTheNewEntryIsRankOneUnderTheLogo) {
   host.QueueKey(keys::Enter);
   host.QueueKey(keys::Right);  // an extended key ends the table too
   Screen next = Screen::Exit;
-  RunUntilIdle([&] { next = HighscoreAfterGame(1234); });
+  RunUntilIdle([&] { next = HighscoreAfterGame(1234, testSession.playerName); });
   EXPECT_EQ(next, Screen::MenuItems);
   ASSERT_EQ(host.shots.size(), 6u);
 
@@ -132,7 +132,7 @@ TEST_F(HighscoreScreen, ResultThatDoesNotQualifyGoesToMenuTopWithoutDialog) {
   const uint64_t drawn = videoCard.generation;
   for (int32_t points : {0, 500}) {
     Screen next = Screen::Exit;
-    EXPECT_EQ(RunUntilIdle([&] { next = HighscoreAfterGame(points); }), -1);
+    EXPECT_EQ(RunUntilIdle([&] { next = HighscoreAfterGame(points, testSession.playerName); }), -1);
     EXPECT_EQ(next, Screen::MenuTop);
   }
   EXPECT_EQ(videoCard.generation, drawn);
@@ -236,11 +236,11 @@ TEST_F(HighscoreScreen, PlayersNameIsOfferedAgainInTheSameRun) {
   host.QueueText("Bob");
   host.QueueKey(keys::Esc);    // Esc keeps the name
   host.QueueKey(keys::Enter);  // ends the table
-  RunUntilIdle([] { HighscoreAfterGame(10); });
+  RunUntilIdle([] { HighscoreAfterGame(10, testSession.playerName); });
   host.QueueKey(keys::Enter);  // takes "Bob" as offered
   host.QueueKey(keys::Enter);
-  RunUntilIdle([] { HighscoreAfterGame(20); });
-  EXPECT_EQ(playerName, "Bob");
+  RunUntilIdle([] { HighscoreAfterGame(20, testSession.playerName); });
+  EXPECT_EQ(testSession.playerName, "Bob");
   for (int rank : {1, 2}) {
     const HighscoreRecord r = ReadHighscoreRecord(rank);
     EXPECT_EQ(std::string(r.name.begin(), r.name.begin() + 4), "Bob ") << rank;
@@ -264,7 +264,7 @@ TEST_F(HighscoreScreen, UnsavedResultShowsTheStoredTableAndTheGameGoesOn) {
   host.QueueKey(keys::Enter);
   host.QueueKey(keys::Enter);
   Screen next = Screen::Exit;
-  RunUntilIdle([&] { next = HighscoreAfterGame(5000); });
+  RunUntilIdle([&] { next = HighscoreAfterGame(5000, testSession.playerName); });
   limit.rlim_cur = RLIM_INFINITY;
   setrlimit(RLIMIT_FSIZE, &limit);
   EXPECT_EQ(next, Screen::MenuItems);

@@ -62,7 +62,10 @@ std::vector<uint8_t> ReadFile(const std::string& name) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void StartHeadless(ScriptHost& host) { PowerOnInGraphicsMode(host); }
+void StartHeadless(ScriptHost& host) {
+  PowerOnInGraphicsMode(host);
+  testSession = Session{};
+}
 
 int RunUntilIdle(const std::function<void()>& fn) {
   try {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/program.h"
 #include "platform/script_host.h"
+#include "rules/game.h"
 
 namespace testing_support {
 
@@ -82,3 +84,11 @@ class KeyWatchingHost : public ScriptHost {
 int RunScriptBinary(const std::string& script, std::string* errors = nullptr);
 
 }  // namespace testing_support
+
+// The tests' run of the program: the session that the screens and routines
+// under test are handed, and short names for its game, counters and board.
+// StartHeadless makes it fresh, as a new run would.
+inline Session testSession;
+inline Game& testGame = testSession.game;
+inline GameState& gameState = testSession.game.state;
+inline LevelMap& levelMap = testSession.game.map;

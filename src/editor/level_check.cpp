@@ -9,13 +9,10 @@
 #include "editor/screen_rows.h"
 #include "game/game_loop.h"
 #include "game/level.h"
-#include "game/state.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "platform/host.h"
 #include "solver/solver.h"
-
-solver::Limits editorSolverLimits;
 
 namespace {
 using Board = std::array<int16_t, kBoardCells + 1>;
@@ -26,32 +23,26 @@ const KeyCode kWatchKey{'\0', 'A'};  // F7
 // Keys a second while a solution is shown: quick enough to watch a long one.
 constexpr double kWatchPace = 0.25;
 
-// The last answer, kept for as long as the board stays the same (F7 after
-// F6 does not search again).
-bool answered = false;
-Board answeredBoard{};
-solver::Result answer;
-
-Board CurrentBoard() {
+Board CurrentBoard(const LevelMap& map) {
   Board board{};
-  for (int i = 1; i <= kBoardCells; ++i) board[static_cast<size_t>(i)] = levelMap[static_cast<size_t>(i)];
+  for (int i = 1; i <= kBoardCells; ++i) board[static_cast<size_t>(i)] = map[static_cast<size_t>(i)];
   return board;
 }
 
-const solver::Result& Answer() {
-  const Board board = CurrentBoard();
-  if (answered && board == answeredBoard) return answer;
+const solver::Result& Answer(const Game& game, EditorChecks& checks) {
+  const Board board = CurrentBoard(game.map);
+  if (checks.answered && board == checks.answeredBoard) return checks.answer;
   solver::Puzzle puzzle;
   if (solver::PuzzleFromBoard(board, puzzle)) {
-    answer = solver::Solve(puzzle, editorSolverLimits);
+    checks.answer = solver::Solve(puzzle, checks.limits);
   } else {
     // Without a start cell there is nothing to play.
-    answer = solver::Result{};
-    answer.outcome = solver::Outcome::NoSolution;
+    checks.answer = solver::Result{};
+    checks.answer.outcome = solver::Outcome::NoSolution;
   }
-  answered = true;
-  answeredBoard = board;
-  return answer;
+  checks.answered = true;
+  checks.answeredBoard = board;
+  return checks.answer;
 }
 
 std::string AnswerText(const solver::Result& result) {
@@ -102,44 +93,36 @@ KeyCode GameKey(solver::Key key) {
   return keys::Space;
 }
 
-void PlayBoard(const std::vector<KeyCode>* shownKeys, double pace) {
-  const LevelMap board = levelMap;
-  const GameState counters = gameState;
+void PlayBoard(Game& game, const std::vector<KeyCode>* shownKeys, double pace) {
+  const Game before = game;
   const SavedRows screen = SaveRows(0, 479);
-  const TryEnd end = TryBoard(board, shownKeys, pace);
-  levelMap = board;
-  gameState = counters;
+  const TryEnd end = TryBoard(game, before.map, shownKeys, pace);
+  game = before;
   RestoreRows(screen);
   if (end == TryEnd::Cleared) CurrentHost().ShowNotice("Level cleared");
 }
 
-void PlaySolution(const solver::Result& result) {
+void PlaySolution(Game& game, const solver::Result& result) {
   std::vector<KeyCode> shownKeys;
   shownKeys.reserve(result.keys.size());
   for (const solver::Key k : result.keys) shownKeys.push_back(GameKey(k));
   const double pace = std::min(kWatchPace, solver::PaceFor(shownKeys.size()));
-  PlayBoard(&shownKeys, pace);
+  PlayBoard(game, &shownKeys, pace);
 }
 }  // namespace
 
-void TryEditedBoard() { PlayBoard(nullptr, 0); }
+void TryEditedBoard(Game& game) { PlayBoard(game, nullptr, 0); }
 
-void ShowSolverAnswer() {
-  const solver::Result& result = Answer();
-  if (AnswerBox(result)) PlaySolution(result);
+void ShowSolverAnswer(Game& game, EditorChecks& checks) {
+  const solver::Result result = Answer(game, checks);
+  if (AnswerBox(result)) PlaySolution(game, result);
 }
 
-void WatchSolution() {
-  const solver::Result& result = Answer();
+void WatchSolution(Game& game, EditorChecks& checks) {
+  const solver::Result result = Answer(game, checks);
   if (result.outcome != solver::Outcome::Solved) {
     AnswerBox(result);
     return;
   }
-  PlaySolution(result);
-}
-
-void ForgetSolverAnswer() {
-  answered = false;
-  answeredBoard = Board{};
-  answer = solver::Result{};
+  PlaySolution(game, result);
 }

@@ -10,7 +10,6 @@
 #include "editor/level_check.h"
 #include "editor/screen_rows.h"
 #include "game/level.h"
-#include "game/state.h"
 #include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
@@ -70,32 +69,32 @@ void DrawCursor() {
            static_cast<int16_t>(20 * cursorColumn + 19), static_cast<int16_t>(20 * cursorRow + 19), 15);
 }
 
-void DrawCursorCell() { DrawTile(CellX(cursorCell), CellY(cursorCell), levelMap[static_cast<size_t>(cursorCell)]); }
+void DrawCursorCell(const LevelMap& map) { DrawTile(CellX(cursorCell), CellY(cursorCell), map[static_cast<size_t>(cursorCell)]); }
 
 void DrawSelectedTileLabel() {
   DrawText(kTileLabels[static_cast<size_t>(selectedTile)], "cm9000", 30, 468, 0, 120);
 }
 
-void MoveCursor(int16_t columnStep, int16_t rowStep) {
-  DrawCursorCell();
+void MoveCursor(const LevelMap& map, int16_t columnStep, int16_t rowStep) {
+  DrawCursorCell(map);
   cursorColumn = static_cast<int16_t>(cursorColumn + columnStep);
   cursorRow = static_cast<int16_t>(cursorRow + rowStep);
   cursorCell = static_cast<int16_t>(cursorCell + columnStep + 32 * rowStep);
   DrawCursor();
 }
 
-void PlaceSelectedTile() {
+void PlaceSelectedTile(LevelMap& map) {
   if (IsStartCode(selectedTile)) {
     // Only one start cell: every other one goes, the one under the cursor too.
     for (int i = 1; i <= kBoardCells; ++i) {
-      if (IsStartCode(levelMap[static_cast<size_t>(i)])) {
-        levelMap[static_cast<size_t>(i)] = Empty;
+      if (IsStartCode(map[static_cast<size_t>(i)])) {
+        map[static_cast<size_t>(i)] = Empty;
         DrawTile(CellX(i), CellY(i), Empty);
       }
     }
   }
-  levelMap[static_cast<size_t>(cursorCell)] = selectedTile;
-  DrawCursorCell();
+  map[static_cast<size_t>(cursorCell)] = selectedTile;
+  DrawCursorCell(map);
   DrawCursor();
 }
 
@@ -108,9 +107,9 @@ void ChangeSelectedTile(int16_t step) {
   DrawSelectedTileLabel();
 }
 
-bool BoardHasStartCell() {
+bool BoardHasStartCell(const LevelMap& map) {
   for (int i = 1; i <= kBoardCells; ++i) {
-    if (IsStartCode(levelMap[static_cast<size_t>(i)])) return true;
+    if (IsStartCode(map[static_cast<size_t>(i)])) return true;
   }
   return false;
 }
@@ -124,7 +123,7 @@ std::string UpperCase(std::string text) {
 
 enum class SaveOutcome { Saved, Abandoned, Failed };
 
-SaveOutcome SaveLevel() {
+SaveOutcome SaveLevel(const LevelMap& map) {
   const std::string preset = levelName.size() >= 4 ? levelName.substr(0, levelName.size() - 4) : std::string();
   // The entry box grows 8 pixels a character from x = 290 and runs on into
   // the next rows past x = 639; keep every row it can reach.
@@ -138,11 +137,11 @@ SaveOutcome SaveLevel() {
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
   std::string error;
-  if (WriteLevelFile(fileName, &error)) {
+  if (WriteLevelFile(map, fileName, &error)) {
     // Said by the window or the page only; a board without a start cell is
     // saved all the same, with a word of warning.
     CurrentHost().ShowNotice("Saved " + fileName);
-    if (!BoardHasStartCell()) CurrentHost().ShowNotice(kNoStartWarning);
+    if (!BoardHasStartCell(map)) CurrentHost().ShowNotice(kNoStartWarning);
     return SaveOutcome::Saved;
   }
 
@@ -160,13 +159,13 @@ SaveOutcome SaveLevel() {
 
 // Reads the chosen file into the board; false, with the board and the file
 // untouched, when it is no level file.
-bool LoadLevel() {
+bool LoadLevel(Game& game) {
   const auto length = FileLength(levelName);
   if (!length || *length < static_cast<uint64_t>(kBoardCells)) {
     CurrentHost().PrintLine(levelName + ": not a level file (fewer than 704 bytes)");
     return false;
   }
-  if (!ReadLevelFile(levelName, gameState.facing)) {
+  if (!ReadLevelFile(game.map, levelName, game.state.facing)) {
     CurrentHost().PrintLine(levelName + ": cannot read the level file");
     return false;
   }
@@ -174,14 +173,14 @@ bool LoadLevel() {
 }
 }  // namespace
 
-Screen RunLevelEditor() {
+Screen RunLevelEditor(Game& game, EditorChecks& checks) {
   levelName.clear();
   int16_t count = 25;
   SelectFile(levelName, count, 180, 150, "QLV");
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
   if (!levelName.empty()) {
-    if (!LoadLevel()) return Screen::MenuTop;
-    DrawBoard();
+    if (!LoadLevel(game)) return Screen::MenuTop;
+    DrawBoard(game.map);
   }
 
   cursorColumn = 0;
@@ -196,15 +195,15 @@ Screen RunLevelEditor() {
   for (;;) {
     const KeyCode key = WaitKey();
     if (key == keys::Up) {
-      if (cursorRow > 0) MoveCursor(0, -1);
+      if (cursorRow > 0) MoveCursor(game.map, 0, -1);
     } else if (key == keys::Down) {
-      if (cursorRow < kBoardRows - 1) MoveCursor(0, 1);
+      if (cursorRow < kBoardRows - 1) MoveCursor(game.map, 0, 1);
     } else if (key == keys::Left) {
-      if (cursorColumn > 0) MoveCursor(-1, 0);
+      if (cursorColumn > 0) MoveCursor(game.map, -1, 0);
     } else if (key == keys::Right) {
-      if (cursorColumn < kBoardColumns - 1) MoveCursor(1, 0);
+      if (cursorColumn < kBoardColumns - 1) MoveCursor(game.map, 1, 0);
     } else if (key == keys::Enter) {
-      PlaceSelectedTile();
+      PlaceSelectedTile(game.map);
     } else if (key == "+") {
       ChangeSelectedTile(1);
     } else if (key == "-") {
@@ -212,13 +211,13 @@ Screen RunLevelEditor() {
     } else if (key == keys::Esc) {
       return Screen::MenuTop;
     } else if (key == keys::F1) {
-      if (SaveLevel() != SaveOutcome::Failed) return Screen::MenuTop;
+      if (SaveLevel(game.map) != SaveOutcome::Failed) return Screen::MenuTop;
     } else if (key == kTryKey) {
-      TryEditedBoard();
+      TryEditedBoard(game);
     } else if (key == kSolveKey) {
-      ShowSolverAnswer();
+      ShowSolverAnswer(game, checks);
     } else if (key == kWatchKey) {
-      WatchSolution();
+      WatchSolution(game, checks);
     }
   }
 }
@@ -230,5 +229,4 @@ void ResetLevelEditor() {
   selectedTile = Moveable1x;
   levelName.clear();
   ResetFileSelector();
-  ForgetSolverAnswer();
 }

@@ -2,11 +2,14 @@
 // the shared board with the cursor, save it under a typed name.
 #pragma once
 
+#include "editor/level_check.h"
 #include "platform/screen.h"
+#include "rules/game.h"
 
-// Always ends at the menu's top, or ends the program when a chosen level
-// file is too short.
-Screen RunLevelEditor();
-// The editor's cursor, tile, name, listing and last solver answer as at
-// program start (for a fresh run in the same process).
+// Edits the board of `game` (a level file read into it replaces it cell by
+// cell). Always ends at the menu's top, or ends the program when a chosen
+// level file is too short.
+Screen RunLevelEditor(Game& game, EditorChecks& checks);
+// The editor's cursor, tile, name and listing as at program start (for a
+// fresh run in the same process).
 void ResetLevelEditor();

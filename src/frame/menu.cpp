@@ -2,13 +2,10 @@
 
 #include <array>
 
-#include "game/state.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 #include "gfx/tiles.h"
 #include "platform/host.h"
-
-int16_t menuSelection = 0;
 
 namespace {
 struct MenuItem {
@@ -28,16 +25,16 @@ const std::array<MenuItem, 5> items = {{
 const char* const kCredits = "Quarlen - a stone walking puzzle - made by the Quarlen team";
 }  // namespace
 
-Screen MenuTop() {
-  gameState.points = 0;
-  gameState.elapsed = 0;
-  gameState.timeLimit = 0;
+Screen MenuTop(GameState& counters) {
+  counters.points = 0;
+  counters.elapsed = 0;
+  counters.timeLimit = 0;
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
   DrawTitleLogo();
   return Screen::MenuItems;
 }
 
-Screen MenuItems() {
+Screen MenuItems(int16_t& menuSelection) {
   DrawText(kCredits, "arial", 130, 460, 1, 18);
   for (;;) {
     for (size_t i = 0; i < items.size(); ++i) {

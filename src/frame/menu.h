@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "rules/game.h"
 
 // Resets the game counters, clears the screen, draws the title logo.
-Screen MenuTop();
-// The credits line and the items under the standing title; returns the
+Screen MenuTop(GameState& counters);
+// The credits line and the items under the standing title, the bar on item
+// `selection` (0 ... 4, kept by the caller between visits); returns the
 // chosen item's screen.
-Screen MenuItems();
-
-// The item the menu's bar stands on (0 ... 4), kept between visits.
-extern int16_t menuSelection;
+Screen MenuItems(int16_t& selection);

@@ -1,18 +1,12 @@
 #include "frame/power_on.h"
 
-#include "editor/level_check.h"
 #include "editor/level_editor.h"
-#include "frame/menu.h"
 #include "frame/palette.h"
-#include "game/game_loop.h"
-#include "game/level.h"
-#include "game/state.h"
 #include "game/status_bar.h"
 #include "gfx/font_file.h"
 #include "gfx/framebuffer.h"
 #include "gfx/text.h"
 #include "platform/video.h"
-#include "scores/highscore_screens.h"
 
 void PowerOn() {
   ResetVideoCard();
@@ -21,13 +15,7 @@ void PowerOn() {
   glyphSlots = GlyphSlots{};
   ForgetFonts();
   ResetRandom();
-  gameState = GameState{};
-  levelMap.fill(Empty);
-  firstGameLevel = 1;
   ResetStatusBar();
-  playerName.clear();
-  menuSelection = 0;
-  editorSolverLimits = solver::Limits{};
   ResetLevelEditor();
 }
 

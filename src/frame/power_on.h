@@ -5,9 +5,11 @@
 
 #include "platform/host.h"
 
-// Every program-wide value of every module as at program start, the random
-// source unseeded, the card off (display memory cleared, the power-on
-// palette, window at 0).
+// The machine as at program start: the random source unseeded, the card
+// off (display memory cleared, the power-on palette, window at 0), the
+// screens' caches of what they drew empty. The game itself holds no
+// program-wide values: a run's state is its Session (frame/program.h),
+// built fresh by RunProgram.
 void PowerOn();
 // PowerOn, then the host installed and the graphics mode and the game's
 // palette set as start-up leaves them, without entering the menu: for

@@ -10,7 +10,6 @@
 #include "frame/menu.h"
 #include "frame/palette.h"
 #include "game/game_loop.h"
-#include "game/state.h"
 #include "gfx/framebuffer.h"
 #include "platform/video.h"
 #include "scores/highscore_screens.h"
@@ -56,22 +55,22 @@ bool StartUp() {
   return true;
 }
 
-Screen Show(Screen screen) {
+Screen Show(Screen screen, Session& session) {
   switch (screen) {
     case Screen::MenuTop:
-      return MenuTop();
+      return MenuTop(session.game.state);
     case Screen::MenuItems:
-      return MenuItems();
+      return MenuItems(session.menuSelection);
     case Screen::StartGame:
-      return StartNewGame();
+      return StartNewGame(session.game, session.firstGameLevel);
     case Screen::LevelEditor:
-      return RunLevelEditor();
+      return RunLevelEditor(session.game, session.editorChecks);
     case Screen::Information:
       return ShowInformationScreen();
     case Screen::HighscoreView:
       return ShowHighscoreView();
     case Screen::HighscoreAfterGame:
-      return HighscoreAfterGame(gameState.points);
+      return HighscoreAfterGame(session.game.state.points, session.playerName);
     case Screen::Exit:
       break;
   }
@@ -79,13 +78,19 @@ Screen Show(Screen screen) {
 }
 }  // namespace
 
-int RunProgram(Host& host) {
+int RunProgram(Host& host, int16_t firstGameLevel) {
+  Session session;
+  session.firstGameLevel = firstGameLevel;
+  return RunProgram(host, session);
+}
+
+int RunProgram(Host& host, Session& session) {
   SetHost(&host);
   try {
     // A failed start-up ends with a non-zero status: it is not a success.
     if (!StartUp()) return 1;
     Screen next = Screen::MenuTop;
-    while (next != Screen::Exit) next = Show(next);
+    while (next != Screen::Exit) next = Show(next, session);
     TextMode80x25();
     return 0;
   } catch (const ProgramEnd& end) {

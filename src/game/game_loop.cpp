@@ -17,9 +17,6 @@
 #include "platform/files.h"
 #include "platform/host.h"
 
-Game currentGame;
-GameState& gameState = currentGame.state;
-
 namespace {
 constexpr int32_t kSecondsPerDay = 86400;
 
@@ -40,15 +37,15 @@ void WaitForEnter() {
   } while (key != keys::Enter);
 }
 
-void TimeUp() {
-  gameState.lives = static_cast<int16_t>(gameState.lives - 1);
+void TimeUp(Game& game) {
+  game.state.lives = static_cast<int16_t>(game.state.lives - 1);
   PlaySound(Sound::Fall);
-  SayLifeLost(gameState.lives, true);
-  ShowStatusValue(StatusField::Time, kAlertColour);
+  SayLifeLost(game.state.lives, true);
+  ShowStatusValue(game.state, StatusField::Time, kAlertColour);
   ShowNotice(" TIME UP! - PRESS ENTER ");
   WaitForEnter();
-  gameState.jumps = 0;
-  gameState.restartFlag = 1;
+  game.state.jumps = 0;
+  game.state.restartFlag = 1;
 }
 
 // A level file the game cannot use ends the program with a message.
@@ -60,9 +57,9 @@ void TimeUp() {
               std::to_string(kBoardCells) + " needed)");
 }
 
-bool BoardHasStartCell() {
+bool BoardHasStartCell(const LevelMap& map) {
   for (int i = 1; i <= kBoardCells; ++i) {
-    const int16_t cell = levelMap[static_cast<size_t>(i)];
+    const int16_t cell = map[static_cast<size_t>(i)];
     if (cell >= PlayerUp && cell <= PlayerLeft) return true;
   }
   return false;
@@ -72,12 +69,12 @@ bool BoardHasStartCell() {
 // position onto the map (the fields are still those of program start, or of
 // a fall whose cell index was not clamped with its column and row) and give
 // it its own cell index.
-void KeepPreviousPosition() {
-  if (gameState.playerColumn < 0) gameState.playerColumn = 0;
-  if (gameState.playerColumn > 31) gameState.playerColumn = 31;
-  if (gameState.playerRow < 0) gameState.playerRow = 0;
-  if (gameState.playerRow > 22) gameState.playerRow = 22;
-  gameState.playerCell = static_cast<int16_t>(32 * gameState.playerRow + gameState.playerColumn + 1);
+void KeepPreviousPosition(Game& game) {
+  if (game.state.playerColumn < 0) game.state.playerColumn = 0;
+  if (game.state.playerColumn > 31) game.state.playerColumn = 31;
+  if (game.state.playerRow < 0) game.state.playerRow = 0;
+  if (game.state.playerRow > 22) game.state.playerRow = 22;
+  game.state.playerCell = static_cast<int16_t>(32 * game.state.playerRow + game.state.playerColumn + 1);
 }
 
 // A shown play: keys handed to the game one by one at a steady pace, timed
@@ -89,11 +86,9 @@ struct ShownKeys {
   double waited = 0;      // seconds since the last key was handed out
   double lastReading = -1;
 };
-ShownKeys shown;
+bool ShowingKeys(const ShownKeys& shown) { return shown.keys != nullptr && shown.next < shown.keys->size(); }
 
-bool ShowingKeys() { return shown.keys != nullptr && shown.next < shown.keys->size(); }
-
-bool NextShownKey(KeyCode& key) {
+bool NextShownKey(ShownKeys& shown, KeyCode& key) {
   KeyCode typed;
   if (PollKey(typed) && typed == keys::Esc) {
     key = typed;
@@ -112,22 +107,22 @@ bool NextShownKey(KeyCode& key) {
   return true;
 }
 
-bool NextKey(KeyCode& key) { return ShowingKeys() ? NextShownKey(key) : PollKey(key); }
+bool NextKey(ShownKeys& shown, KeyCode& key) { return ShowingKeys(shown) ? NextShownKey(shown, key) : PollKey(key); }
 
-PassEnd Play(bool clearedEndsRun) {
+PassEnd Play(Game& game, ShownKeys& shown, bool clearedEndsRun) {
   for (;;) {
-    if (gameState.stones == 0) {
+    if (game.state.stones == 0) {
       if (clearedEndsRun) return PassEnd::Cleared;
-      gameState.level = static_cast<int16_t>(gameState.level + 1);
+      game.state.level = static_cast<int16_t>(game.state.level + 1);
       return PassEnd::NextPass;
     }
     KeyCode key;
     bool got = false;
     do {
-      got = NextKey(key);
-      PollClock();
-      if (gameState.timeLimit - gameState.elapsed < 1) {
-        TimeUp();
+      got = NextKey(shown, key);
+      PollClock(game.state);
+      if (game.state.timeLimit - game.state.elapsed < 1) {
+        TimeUp(game);
         return PassEnd::NextPass;
       }
     } while (!got);
@@ -137,11 +132,11 @@ PassEnd Play(bool clearedEndsRun) {
                           : key == keys::Down ? Direction::Down
                           : key == keys::Right ? Direction::Right
                                                : Direction::Left;
-      HandleArrowKey(d);
-      if (gameState.restartFlag == 1) return PassEnd::Fell;
+      HandleArrowKey(game, d);
+      if (game.state.restartFlag == 1) return PassEnd::Fell;
     } else if (key == keys::Space) {
-      HandleJumpKey();
-      if (gameState.restartFlag == 1) return PassEnd::Fell;
+      HandleJumpKey(game);
+      if (game.state.restartFlag == 1) return PassEnd::Fell;
     } else if (key == keys::Esc) {
       return PassEnd::Menu;
     } else if (key == keys::F10) {
@@ -151,36 +146,35 @@ PassEnd Play(bool clearedEndsRun) {
 }
 }  // namespace
 
-void PollClock() {
+void PollClock(GameState& state) {
   const int32_t s = WholeSecond();
-  if (s == gameState.lastSecond) return;
-  gameState.lastSecond = s;
-  if (s == gameState.startSecond) return;
-  int32_t elapsed = s > gameState.startSecond ? s - gameState.startSecond : kSecondsPerDay - gameState.startSecond + s;
+  if (s == state.lastSecond) return;
+  state.lastSecond = s;
+  if (s == state.startSecond) return;
+  int32_t elapsed = s > state.startSecond ? s - state.startSecond : kSecondsPerDay - state.startSecond + s;
   // Only a clock set far ahead during a pass gets here; the time is up then.
   if (elapsed > INT16_MAX) elapsed = INT16_MAX;
-  gameState.elapsed = static_cast<int16_t>(elapsed);
-  ShowStatusValue(StatusField::Time, kValueColour);
-  TickLastSeconds(gameState.timeLimit - gameState.elapsed);
+  state.elapsed = static_cast<int16_t>(elapsed);
+  ShowStatusValue(state, StatusField::Time, kValueColour);
+  TickLastSeconds(state.timeLimit - state.elapsed);
 }
-
-int16_t firstGameLevel = 1;
 
 namespace {
 // How a run of passes gets its boards: from the level files one after the
 // other (a game), or from one board held in memory (a try).
 struct RunSource {
   const LevelMap* board = nullptr;
+  ShownKeys shown;  // keys played for the player to watch (a try only)
 };
 
 enum class RunEnd { Menu, GameOver, Won, Cleared };
 
 // Sets up a board held in memory as a pass would read it from its file.
-void LoadBoard(const LevelMap& board) {
-  levelMap = board;
+void LoadBoard(Game& game, const LevelMap& board) {
+  game.map = board;
   for (int i = 1; i <= kBoardCells; ++i) {
     const int16_t code = board[static_cast<size_t>(i)];
-    if (code >= PlayerUp && code <= PlayerLeft) gameState.facing = code;
+    if (code >= PlayerUp && code <= PlayerLeft) game.state.facing = code;
   }
 }
 
@@ -199,96 +193,96 @@ LevelCard CardFor(int16_t level, int16_t clearedLevel, int32_t clearedPoints, bo
   return card;
 }
 
-RunEnd RunPasses(const RunSource& source) {
+RunEnd RunPasses(Game& game, RunSource& source) {
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
   bool levelCleared = false;
   bool newLevel = true;
   int fallsInLevel = 0;
-  int32_t pointsAtLevelStart = gameState.points;
+  int32_t pointsAtLevelStart = game.state.points;
   for (;;) {
-    ShowStatusValue(StatusField::Lifes, kValueColour);
-    if (gameState.lives < 1) {
-      ShowStatusValue(StatusField::Lifes, kAlertColour);
+    ShowStatusValue(game.state, StatusField::Lifes, kValueColour);
+    if (game.state.lives < 1) {
+      ShowStatusValue(game.state, StatusField::Lifes, kAlertColour);
       PlaySound(Sound::GameOver);
       ShowNotice("GAME OVER! - PRESS ENTER");
       WaitForEnter();
       return RunEnd::GameOver;
     }
     // The time bonus of the level cleared just before.
-    if (gameState.restartFlag == 0) AddPoints(5 * gameState.timeLimit);
-    gameState.stones = 0;
-    gameState.restartFlag = 0;
-    gameState.timeLimit = 180;
-    gameState.elapsed = 0;
+    if (game.state.restartFlag == 0) AddPoints(game.state, 5 * game.state.timeLimit);
+    game.state.stones = 0;
+    game.state.restartFlag = 0;
+    game.state.timeLimit = 180;
+    game.state.elapsed = 0;
 
     if (source.board != nullptr) {
-      LoadBoard(*source.board);
+      LoadBoard(game, *source.board);
     } else {
-      const std::string name = LevelFileName(gameState.level);
-      if (!ReadLevelFile(name, gameState.facing)) {
+      const std::string name = LevelFileName(game.state.level);
+      if (!ReadLevelFile(game.map, name, game.state.facing)) {
         if (levelCleared && !FileExists(name)) {
           // Every level is cleared: the game is won.
-          ShowStatusValue(StatusField::Points, kValueColour);
+          ShowStatusValue(game.state, StatusField::Points, kValueColour);
           ShowNotice("WELL DONE! - PRESS ENTER");
           WaitForEnter();
-          gameState.timeLimit = 0;
+          game.state.timeLimit = 0;
           return RunEnd::Won;
         }
         FailLevelFile(name);
       }
     }
-    const bool hasStart = BoardHasStartCell();
-    DrawBoardForPlay(gameState.playerColumn, gameState.playerRow, gameState.playerCell);
-    if (!hasStart) KeepPreviousPosition();
-    gameState.stones = CountStones();
-    gameState.startSecond = WholeSecond();
-    DrawStatusBar();
+    const bool hasStart = BoardHasStartCell(game.map);
+    DrawBoardForPlay(game.map, game.state.playerColumn, game.state.playerRow, game.state.playerCell);
+    if (!hasStart) KeepPreviousPosition(game);
+    game.state.stones = CountStones(game.map);
+    game.state.startSecond = WholeSecond();
+    DrawStatusBar(game.state);
     DiscardPendingKeys();
     if (source.board == nullptr && newLevel) {
       // The first attempt at a level in this game (not a retry): the front
       // end may show its card, with what the level before brought.
-      const int16_t cleared = levelCleared ? static_cast<int16_t>(gameState.level - 1) : int16_t{0};
-      CurrentHost().ShowLevelCard(CardFor(gameState.level, cleared, gameState.points - pointsAtLevelStart));
-      pointsAtLevelStart = gameState.points;
+      const int16_t cleared = levelCleared ? static_cast<int16_t>(game.state.level - 1) : int16_t{0};
+      CurrentHost().ShowLevelCard(CardFor(game.state.level, cleared, game.state.points - pointsAtLevelStart));
+      pointsAtLevelStart = game.state.points;
       fallsInLevel = 0;
     } else if (source.board == nullptr && fallsInLevel == kFallsForSecondHint) {
       // The second fall in this level: its card again, now with the second
       // hint, when the level carries one.
-      LevelCard card = CardFor(gameState.level, 0, 0, true);
+      LevelCard card = CardFor(game.state.level, 0, 0, true);
       if (!card.hint2.empty()) CurrentHost().ShowLevelCard(card);
     }
 
-    const int16_t levelBefore = gameState.level;
-    const PassEnd end = Play(source.board != nullptr);
+    const int16_t levelBefore = game.state.level;
+    const PassEnd end = Play(game, source.shown, source.board != nullptr);
     if (end == PassEnd::Menu) return RunEnd::Menu;
     if (end == PassEnd::Cleared) return RunEnd::Cleared;
     if (end == PassEnd::Fell) ++fallsInLevel;
-    levelCleared = gameState.level != levelBefore;
+    levelCleared = game.state.level != levelBefore;
     newLevel = levelCleared;
   }
 }
 }  // namespace
 
-Screen StartNewGame() {
+Screen StartNewGame(Game& game, int16_t firstGameLevel) {
   // A game begun past the first level is practice: it enters no result.
   const bool practice = firstGameLevel > 1;
-  gameState.level = practice ? firstGameLevel : int16_t{1};
-  gameState.lives = 3;
-  gameState.points = 0;
-  gameState.jumps = 0;
-  const RunEnd end = RunPasses(RunSource{});
+  game.state.level = practice ? firstGameLevel : int16_t{1};
+  game.state.lives = 3;
+  game.state.points = 0;
+  game.state.jumps = 0;
+  RunSource files;
+  const RunEnd end = RunPasses(game, files);
   if (end == RunEnd::Menu || practice) return Screen::MenuTop;
   return Screen::HighscoreAfterGame;
 }
 
-TryEnd TryBoard(const LevelMap& board, const std::vector<KeyCode>* shownKeys, double pace) {
-  gameState.level = 1;
-  gameState.lives = 3;
-  gameState.points = 0;
-  gameState.jumps = 0;
-  gameState.timeLimit = 0;  // no time bonus on the first pass
-  shown = ShownKeys{shownKeys, 0, pace, 0, -1};
-  const RunEnd end = RunPasses(RunSource{&board});
-  shown = ShownKeys{};
+TryEnd TryBoard(Game& game, const LevelMap& board, const std::vector<KeyCode>* shownKeys, double pace) {
+  game.state.level = 1;
+  game.state.lives = 3;
+  game.state.points = 0;
+  game.state.jumps = 0;
+  game.state.timeLimit = 0;  // no time bonus on the first pass
+  RunSource held{&board, ShownKeys{shownKeys, 0, pace, 0, -1}};
+  const RunEnd end = RunPasses(game, held);
   return end == RunEnd::Cleared ? TryEnd::Cleared : end == RunEnd::GameOver ? TryEnd::Lost : TryEnd::Left;
 }

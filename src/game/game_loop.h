@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "game/level.h"
+#include "rules/game.h"
 #include "platform/host.h"
 #include "platform/screen.h"
 
-// The level "Start Game" begins at: 1, or the level the player asked to
-// practise. A game begun past level 1 is practice and enters no result in
-// the highscore table; its GAME OVER leads back to the menu.
-extern int16_t firstGameLevel;
-
-// Runs a game from firstGameLevel until Esc (the menu's top) or the game is
-// over (the highscore screens, with the final points in gameState; the
-// menu's top after a practice game).
-Screen StartNewGame();
+// Runs a game on `game` from firstGameLevel until Esc (the menu's top) or
+// the game is over (the highscore screens, with the final points in
+// game.state; the menu's top after a practice game). firstGameLevel is 1,
+// or the level the player asked to practise: a game begun past level 1 is
+// practice and enters no result in the highscore table.
+Screen StartNewGame(Game& game, int16_t firstGameLevel);
 
 // Counts the seconds of the pass from the clock and redraws the Time field
 // when the whole second changes.
-void PollClock();
+void PollClock(GameState& state);
 
 enum class TryEnd { Cleared, Lost, Left };
 
@@ -31,4 +29,4 @@ enum class TryEnd { Cleared, Lost, Left };
 // ends the try; once they are used up the keyboard plays on). Ends when the
 // board is cleared, after GAME OVER and Enter, or at Esc. The map and the
 // counters are left as the try left them.
-TryEnd TryBoard(const LevelMap& board, const std::vector<KeyCode>* shownKeys, double pace);
+TryEnd TryBoard(Game& game, const LevelMap& board, const std::vector<KeyCode>* shownKeys, double pace);

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "game/level.h"
-#include "game/state.h"
 #include "game/status_bar.h"
 #include "game/step_feedback.h"
 #include "gfx/primitives.h"
@@ -114,28 +112,29 @@ void DrawStep(const StepResult& step, const GameState& after) {
   if (!step.fell) DrawFigureAt(after);
 }
 
-StepResult PlayKeyOnGame(PlayKey key) {
-  const StepResult step = Step(currentGame, key, [] { return static_cast<int>(5.0 * Random()); });
+StepResult PlayKeyOnGame(Game& game, PlayKey key) {
+  const StepResult step = Step(game, key, [] { return static_cast<int>(5.0 * Random()); });
   PlayStepSounds(step);
   for (const Event& e : step.events) {
     if (e.kind == EventKind::LifeLost) SayLifeLost(e.counters.lives, false);
   }
-  DrawStep(step, currentGame.state);
+  DrawStep(step, game.state);
   return step;
 }
 
-void DrawFigure() { DrawFigureAt(gameState); }
+void DrawFigure(const GameState& state) { DrawFigureAt(state); }
 
-void LeaveCell() {
-  DrawTile(static_cast<int16_t>(20 * gameState.playerColumn), static_cast<int16_t>(20 * gameState.playerRow),
-           CodeAt(levelMap, gameState.playerCell));
+void LeaveCell(const Game& game) {
+  const GameState& s = game.state;
+  DrawTile(static_cast<int16_t>(20 * s.playerColumn), static_cast<int16_t>(20 * s.playerRow),
+           CodeAt(game.map, s.playerCell));
 }
 
-void FallAnimation() {
-  EndInFall(gameState);
-  DrawFall(gameState);
+void FallAnimation(GameState& state) {
+  EndInFall(state);
+  DrawFall(state);
 }
 
-void HandleArrowKey(Direction d) { PlayKeyOnGame(static_cast<PlayKey>(d)); }
+void HandleArrowKey(Game& game, Direction d) { PlayKeyOnGame(game, static_cast<PlayKey>(d)); }
 
-void HandleJumpKey() { PlayKeyOnGame(PlayKey::Space); }
+void HandleJumpKey(Game& game) { PlayKeyOnGame(game, PlayKey::Space); }

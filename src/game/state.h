@@ -1,11 +1,6 @@
-// The game of the running program: its counters and its board.
+// The counters of the game, the figure and the board, as one value: the
+// rules' GameState and Game (rules/game.h). A run of the program holds one
+// Game and hands it to the screens that play on it or edit it.
 #pragma once
 
-#include <cstdint>
-
 #include "rules/game.h"
-
-extern Game currentGame;
-extern GameState& gameState;
-
-inline void AddPoints(int32_t amount) { AddPoints(gameState, amount); }

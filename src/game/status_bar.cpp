@@ -1,6 +1,5 @@
 #include "game/status_bar.h"
 
-#include "game/state.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
 
@@ -71,8 +70,6 @@ void ShowTime(const GameState& counters, int32_t colour) {
 
 std::string NumberText(int32_t value) { return std::to_string(value); }
 
-void ShowStatusValue(StatusField field, int32_t colour) { ShowStatusValue(gameState, field, colour); }
-
 void ShowStatusValue(const GameState& counters, StatusField field, int32_t colour) {
   if (field == StatusField::Time) {
     ShowTime(counters, colour);
@@ -83,14 +80,14 @@ void ShowStatusValue(const GameState& counters, StatusField field, int32_t colou
   DrawText(NumberText(FieldValue(counters, field)), "cm9000", f.boxLeft, kBarY, 0, colour);
 }
 
-void DrawStatusBar() {
+void DrawStatusBar(const GameState& counters) {
   for (StatusField field : {StatusField::Level, StatusField::Stones, StatusField::Jumps, StatusField::Lifes,
                             StatusField::Points, StatusField::Time}) {
     const FieldLayout& f = Layout(field);
     DrawText(f.label, "cm9000", f.labelX, kBarY, 0, kLabelColour);
     // At the start of a pass the Time value is "180": drawn with its blank
     // from 608 its digits stand at 616, where the bar puts them.
-    ShowStatusValue(field, field == StatusField::Level ? kLevelColour : kValueColour);
+    ShowStatusValue(counters, field, field == StatusField::Level ? kLevelColour : kValueColour);
   }
 }
 

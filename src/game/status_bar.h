@@ -17,11 +17,10 @@ inline constexpr int32_t kAlertColour = 72;
 // The decimal text of a number without the blank a non-negative one carries.
 std::string NumberText(int32_t value);
 
-// Clears the field's value box and draws its current value in the colour.
-void ShowStatusValue(StatusField field, int32_t colour);
-// The same with the value as the counters hold it.
+// Clears the field's value box and draws its value, as the counters hold
+// it, in the colour.
 void ShowStatusValue(const GameState& counters, StatusField field, int32_t colour);
 // All six fields, each as label, value box, value.
-void DrawStatusBar();
+void DrawStatusBar(const GameState& counters);
 // The bar as at program start (for a fresh run in the same process).
 void ResetStatusBar();

@@ -12,8 +12,6 @@
 #include "scores/highscore_file.h"
 #include "scores/text_entry.h"
 
-std::string playerName;
-
 namespace {
 constexpr const char* kFont = "cm9000";
 constexpr int32_t kFirstRankColour = 120;
@@ -111,7 +109,7 @@ Screen ShowHighscoreTable(HighscoreMode mode, int32_t points, const std::string&
   return Screen::MenuItems;
 }
 
-Screen HighscoreAfterGame(int32_t points) {
+Screen HighscoreAfterGame(int32_t points, std::string& playerName) {
   if (!QualifiesForHighscore(points)) return Screen::MenuTop;
   DrawBox3D(92, 218, 548, 248, 15, 0, 0);
   DrawText("You have reached the highscores, please enter your name:", kFont, 100, 220, 0, kPromptColour);
