@@ -22,7 +22,8 @@ TEST(LevelNotes, ParsedFromTheLinesAfterTheBoard) {
       {"\nneeds: jump\nhint: Jump.\n", "", "Jump."},                           // other lines ignored
       {"\nname: One\nname: Two\n", "One", ""},                                 // the first counts
       {"\nName: x\n name: y\n", "", ""},                                        // only at a line's start
-      {"\nname: a\x01\xff" "b\tc\n", "ab c", ""},                              // unprintable dropped
+      {"\nname: a\x01\x7f" "b\tc\n", "ab c", ""},                              // control characters dropped
+      {"\nname: caf\xc3\xa9\n", "caf\xc3\xa9", ""},                              // UTF-8 kept
       {"\nname: last line without end", "last line without end", ""},
       {"\nhint2: Plainer.\nhint: Walk.\n", "", "Walk."},                       // hint2 is no hint
   };
@@ -37,6 +38,12 @@ TEST(LevelNotes, ParsedFromTheLinesAfterTheBoard) {
   EXPECT_EQ(full.chapter, "2 Three and always");
   EXPECT_EQ(ParseLevelNotes("hint: H\n").hint2, "");
   EXPECT_EQ(ParseLevelNotes("name: " + std::string(1000, 'x')).name.size(), kLevelNoteLength);
+  // Cut at the length, never inside a character: "e with acute" is two bytes.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xc3\xa9";
+  EXPECT_EQ(ParseLevelNotes("name: x" + accents).name.size(), kLevelNoteLength - 1);
+  // A NUL ends the text.
+  EXPECT_EQ(ParseLevelNotes(std::string("name: A\0B\nhint: H\n", 18)).hint, "");
 }
 
 TEST(LevelNotes, ReadFromTheFileOrEmpty) {

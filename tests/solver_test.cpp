@@ -294,6 +294,9 @@ TEST(SolverProgram, ExitStatuses) {
     EXPECT_NE(errors, "") << bad;
   }
   EXPECT_FALSE(FileExists("MISSING.QLV"));
+  // A trailer the game reads (CR LF, a tab, a NUL) is read by the solver too.
+  WriteFile("NOTES.QLV", Board({"KGG"}) + std::string("name: Tab\there\r\nhint: a\0\x01b\r\n", 27));
+  EXPECT_EQ(RunSolver("NOTES.QLV", &out, &errors), 0) << errors;
   EXPECT_EQ(RunSolver("SHORT.QLV", &out, &errors), 2);
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
@@ -508,7 +511,7 @@ TEST(SolverGrade, DecisionsNotSize) {
 
 TEST(SolverCheck, LevelText) {
   struct Text {
-    const char* tail;
+    std::string tail;
     bool ok;
     const char* name;
     const char* hint;
@@ -520,7 +523,10 @@ TEST(SolverCheck, LevelText) {
       {"hint: no line end at the end", true, "", "no line end at the end", {}},
       {"needs: jump  reverse\nsomething else\n", true, "", "", {"jump", "reverse"}},
       {"needs: wings\n", false, "", "", {}},
-      {"name: a\x01 b\n", false, "", "", {}},
+      // Read as the game reads it: CR LF, a tab as a blank, control characters
+      // dropped, a NUL the end, the first line of a key counts.
+      {"name: a\x01 b\r\nhint:\tTab.\r\nname: second\n", true, "a b", "Tab.", {}},
+      {std::string("name: N\n\0needs: wings\n", 22), true, "N", "", {}},
   };
   for (const Text& t : texts) {
     solver::LevelText text;

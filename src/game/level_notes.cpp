@@ -2,41 +2,27 @@
 
 #include "game/level.h"
 #include "platform/files.h"
+#include "rules/level_trailer.h"
 
 namespace {
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// At most kLevelNoteLength bytes, never ending inside a UTF-8 character.
+std::string Cut(std::string text) {
+  if (text.size() <= kLevelNoteLength) return text;
+  size_t end = kLevelNoteLength;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
 }
 }  // namespace
 
 LevelNotes ParseLevelNotes(const std::string& tail) {
+  const std::vector<std::string> lines = LevelTrailerLines(tail);
   LevelNotes notes;
-  size_t start = 0;
-  while (start < tail.size()) {
-    size_t end = tail.find('\n', start);
-    if (end == std::string::npos) end = tail.size();
-    std::string line;
-    for (size_t i = start; i < end; ++i) {
-      const char c = tail[i];
-      if (c == '\t') {
-        line.push_back(' ');
-      } else if (c >= 32 && c <= 126) {
-        line.push_back(c);
-      }
-    }
-    start = end + 1;
-    const struct {
-      const char* key;
-      std::string* field;
-    } keys[] = {{"name:", &notes.name}, {"hint:", &notes.hint}, {"hint2:", &notes.hint2}, {"chapter:", &notes.chapter}};
-    for (const auto& k : keys) {
-      const std::string key = k.key;
-      if (line.rfind(key, 0) != 0 || !k.field->empty()) continue;  // the first of each counts
-      *k.field = Trimmed(line.substr(key.size())).substr(0, kLevelNoteLength);
-    }
-  }
+  const struct {
+    const char* key;
+    std::string* field;
+  } keys[] = {{"name", &notes.name}, {"hint", &notes.hint}, {"hint2", &notes.hint2}, {"chapter", &notes.chapter}};
+  for (const auto& k : keys) *k.field = Cut(LevelTrailerField(lines, k.key).value_or(""));
   return notes;
 }
 

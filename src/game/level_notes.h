@@ -17,10 +17,12 @@ struct LevelNotes {
 inline constexpr size_t kLevelNotesLimit = 4096;
 inline constexpr size_t kLevelNoteLength = 160;
 
-// The notes in the bytes after the board (line ends LF or CR LF; "name:",
-// "hint:", "hint2:" and "chapter:" at the start of a line, blanks around the
-// text dropped; other lines ignored; characters outside 32 ... 126 dropped).
-// Empty fields when absent.
+// The notes in the bytes after the board, read as every reader of level
+// files reads them (rules/level_trailer.h: line ends LF or CR LF, a tab a
+// blank, a NUL the end, control characters dropped, UTF-8 kept): the first
+// line that starts with "name:", "hint:", "hint2:" or "chapter:" gives that
+// field, blanks around the text dropped, at most kLevelNoteLength bytes
+// (never half a character); other lines ignored. Empty fields when absent.
 LevelNotes ParseLevelNotes(const std::string& tail);
 // The notes of the named level file; empty when it has none or cannot be read.
 LevelNotes ReadLevelNotes(const std::string& fileName);

@@ -27,9 +27,10 @@ const std::vector<Kind>& Kinds();
 // The letter of a kind's stone, or 0 for no such kind.
 char KindLetter(const std::string& kind);
 
-// Reads the tail (the bytes after the board). False, with `error` set, for
-// a needs line naming an unknown kind or a line that is not text; other
-// lines are left alone.
+// Reads the tail (the bytes after the board) as the game reads it
+// (rules/level_trailer.h; the first line of each key counts). False, with
+// `error` set, only for a needs line naming an unknown kind; other lines are
+// left alone.
 bool ParseLevelText(const std::string& tail, LevelText& text, std::string& error);
 
 }  // namespace solver
