@@ -59,8 +59,8 @@ for command in "quarlen-solve LEVEL1.QLV" "quarlen-solve --check LEVEL1.QLV" "qu
 done
 
 [ -x "$build/quarlen" ] || { echo "no window program built: its cases are left out"; rm -rf "$work"; exit 0; }
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "SKIP (window cases): Xvfb or xdotool is not installed"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! /usr/bin/python3 -c "import Xlib" 2>/dev/null; then
+  echo "SKIP (window cases): Xvfb, xdotool or python3-xlib is not installed"
   rm -rf "$work"
   exit 0
 fi
@@ -84,7 +84,7 @@ for closing in '2>&-' '>&-' '<&-'; do
   [ "$status" = 0 ] || fail "quarlen --replay exit.txt $closing: status $status"
 done
 # A recording on a full disk (no file may grow) is lost: status 1, and the
-# reason on standard error. The play itself ends at "Exit Game".
+# reason on standard error.
 rm -f "$XDG_CONFIG_HOME/quarlen/settings.ini"
 # The limit is the game's alone: its messages go through a pipe to a file
 # that may grow, and its status is noted outside the limit.
@@ -95,12 +95,19 @@ for _ in $(seq 100); do [ -s "$work/pid" ] && break; sleep 0.1; done
 game_pid=$(cat "$work/pid")
 [ -n "$game_pid" ] || fail "the window program did not start"
 xvfb_wait_window || fail "quarlen --record on a full disk: no window"
-for _ in $(seq 100); do
+# Another X client destroys the window: the game ends as when it is closed.
+/usr/bin/python3 - "$window" <<'PY' || fail "could not destroy the window"
+import sys
+from Xlib import display
+d = display.Display()
+d.create_resource_object("window", int(sys.argv[1])).destroy()
+d.sync()
+PY
+for _ in $(seq 300); do
   kill -0 "$game_pid" 2>/dev/null || break
-  xdotool windowfocus "$window" key Up key Return 2>/dev/null
-  sleep 0.3
+  sleep 0.1
 done
-kill -0 "$game_pid" 2>/dev/null && fail "quarlen --record on a full disk did not end at Exit Game"
+kill -0 "$game_pid" 2>/dev/null && fail "quarlen --record on a full disk did not end when its window went"
 wait "$reader"
 game_pid=""
 status=$(cat "$work/status")
