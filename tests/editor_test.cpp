@@ -306,13 +306,14 @@ TEST_P(EditorNames, TypedNameCannotLeaveTheFolder) {
 }
 
 std::string RefusedCaseName(const ::testing::TestParamInfo<NameCase>& info) {
-  static const char* const names[] = {"Slash", "Backslash", "ColonStarQuestion", "AnglesBarQuote"};
+  static const char* const names[] = {"Slash", "Backslash", "ColonStarQuestion", "AnglesBarQuote", "DotFirst"};
   return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, EditorNames,
-                         ::testing::Values(NameCase{"sub/x", "SUBX.QLV"}, NameCase{"..\\up", "..UP.QLV"},
-                                           NameCase{"a:b*c?", "ABC.QLV"}, NameCase{"<d>|\"e", "DE.QLV"}),
+                         ::testing::Values(NameCase{"sub/x", "SUBX.QLV"}, NameCase{"..\\up", "UP.QLV"},
+                                           NameCase{"a:b*c?", "ABC.QLV"}, NameCase{"<d>|\"e", "DE.QLV"},
+                                           NameCase{".x.", "X..QLV"}),
                          RefusedCaseName);
 
 // Makes saving SAVE.QLV impossible: a read-only folder, or, where folder

@@ -136,9 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {{306, 2}, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing, kNothing,
                    kNothing, {314, 3}, {314, 2}},
                   true, "ab", false},
-        // A file name of only dots would be hidden ("..QLV"): Enter does nothing.
-        EntryCase{"LevelRefusesANameOfOnlyDots", true, "", {K('.'), K('.'), keys::Enter, K('a'), keys::Enter},
-                  {{298, 1}, {306, 2}, {314, 3}, kNothing, {322, 4}, {322, 3}}, true, "..a", false},
+        // A file name that begins with a dot is hidden (".a.QLV", "..QLV"): the
+        // dot is refused as the first character, later ones are taken.
+        EntryCase{"LevelNameNeverBeginsWithADot", true, "", {K('.'), K('.'), K('a'), K('.'), K('b'), keys::Enter},
+                  {{298, 1}, kNothing, kNothing, {306, 2}, {314, 3}, {322, 4}, {322, 3}}, true, "a.b", false},
+        // A loaded file's name with a dot first: Enter does nothing until it is gone.
+        EntryCase{"LevelRefusesAnInitialDotName", true, ".X", {keys::Enter, keys::Backspace, keys::Backspace, K('a'),
+                  keys::Enter},
+                  {{314, 3}, kNothing, {314, 2}, {306, 1}, {306, 2}, {306, 1}}, true, "a", false},
         EntryCase{"PlayerAcceptsOnlyDots", false, "", {K('.'), keys::Enter}, {{208, 1}, {216, 2}, {216, 1}}, true,
                   ".", false},
         EntryCase{"LevelEnterOnEmptyStartsAgainAndEscAbandons", true, "", {keys::Enter, keys::Esc},

@@ -28,11 +28,12 @@ bool Refused(const TextEntryField& field, char c) {
   return field.refused != nullptr && c != '\0' && std::strchr(field.refused, c) != nullptr;
 }
 
-// A file name of only dots names a hidden file or a folder ("..QLV",
-// "...QLV"): the field that refuses unsafe characters refuses it too.
+// A file name that begins with a dot is hidden (".X.QLV") or names a folder
+// ("..QLV"): the field that refuses unsafe characters refuses it too, the
+// dot as the first key and a text that begins with one (a loaded file's name).
+bool SafeNames(const TextEntryField& field) { return field.refused != nullptr && *field.refused != '\0'; }
 bool RefusedName(const TextEntryField& field, const std::string& text) {
-  return field.refused != nullptr && *field.refused != '\0' && !text.empty() &&
-         text.find_first_not_of('.') == std::string::npos;
+  return SafeNames(field) && !text.empty() && text[0] == '.';
 }
 }  // namespace
 
@@ -72,6 +73,7 @@ TextEntryResult EnterText(const TextEntryField& field, const std::string& initia
         continue;
       }
       if (code < 32 || code > 126 || Refused(field, key[0])) continue;
+      if (text.empty() && key[0] == '.' && SafeNames(field)) continue;
       if (text.size() >= static_cast<size_t>(field.maxLength)) continue;
       text += key[0];
       DrawField(field, text.size() + 1, text + "_");

@@ -12,11 +12,12 @@ struct TextEntryField {
   bool escAbandons;         // level's name: Esc abandons the entry
   bool emptyEnterRestarts;  // level's name: Enter on an empty text starts again
   const char* refused;      // characters refused like ignored keys (file-name safety); where
-                            // there are any, Enter on a text of only dots is refused too
+                            // there are any, a name never begins with a dot: the dot as the
+                            // first character and Enter on a text that begins with one are refused
 };
 
 extern const TextEntryField playerNameField;  // L 198, T 200, M 30
-extern const TextEntryField levelNameField;   // L 288, T 290, M 8; refuses / \ : * ? " < > | and names of only dots
+extern const TextEntryField levelNameField;   // L 288, T 290, M 8; refuses / \ : * ? " < > | and a dot first
 
 struct TextEntryResult {
   std::string text;
