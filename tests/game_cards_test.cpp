@@ -209,6 +209,31 @@ TEST(LevelCardText, LinesOfTheCard) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Level 5", "", "Level 4 cleared: 1234 points", "", "press any key"}));
 }
 
+// Every printable character of a name or hint shows: a letter outside the
+// font as its base letter, anything else the font lacks as "?", never nothing.
+TEST(LevelCardText, UnicodeFoldsToTheFontsCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xc3\xa9", "cafe"},                                  // precomposed e with acute
+      {"cafe\xcc\x81", "cafe"},                                 // e and a combining acute
+      {"\xc3\x80 \xc3\x86 \xc3\x9f \xc3\xbf", "A AE ss y"},          // the ends of Latin-1
+      {"\xc5\x81\xc3\xb3" "d\xc5\xba \xc5\x93", "Lodz oe"},             // Latin Extended-A
+      {"\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x93 it\xe2\x80\x99s\xe2\x80\xa6", "\"Hi\" - it's..."},
+      {"\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x99\x82", "?? ?"},        // no such letters: one ? each
+      {"a\xff" "b\xc3(c\xe2\x82", "a?b?(c??"},                       // bytes that are no UTF-8
+      {"\xc0\xaf\xed\xa0\x80", "?????"},                         // overlong and surrogate forms
+      {"a\x01\xc2\x85" "b~", "ab~"},                                  // control characters left out
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(FoldToFrontFont(text), shown) << text;
+  LevelCard card;
+  card.level = 3;
+  card.name = "Caf\xc3\xa9 cr\xc3\xa8me";
+  card.hint = "\xc3\x9c";
+  const std::vector<FrontLine> lines = LevelCardLines(card, 0);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[2].text, "Cafe creme");
+  EXPECT_EQ(lines[4].text, "U");
+}
+
 TEST(LevelCardText, WrappedAtBlanksAndLongWordsCut) {
   EXPECT_EQ(WrapFrontText("  aa bb  cc ", 5), (std::vector<std::string>{"aa bb", "cc"}));
   EXPECT_EQ(WrapFrontText("abcdefghij x", 4), (std::vector<std::string>{"abcd", "efgh", "ij x"}));

@@ -145,6 +145,93 @@ void DrawFrontBox(std::vector<uint32_t>& frame, int width, int height, int x, in
   }
 }
 
+namespace {
+// The base letters of U+00C0 ... U+00FF and U+0100 ... U+017F; '#' marks
+// the ones of two letters (see TwoLetters).
+constexpr char kLatin1Letters[] = "AAAAAA#CEEEEIIIIDNOOOOOxOUUUUY##aaaaaa#ceeeeiiiidnooooo?ouuuuy#y";
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi##JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo##RrRrRrSsSsSsSsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+static_assert(sizeof kLatin1Letters == 64 + 1 && sizeof kLatinExtendedA == 128 + 1);
+
+const char* TwoLetters(uint32_t code) {
+  switch (code) {
+    case 0xC6: return "AE";
+    case 0xDE: return "TH";
+    case 0xDF: return "ss";
+    case 0xE6: return "ae";
+    case 0xFE: return "th";
+    case 0x132: return "IJ";
+    case 0x133: return "ij";
+    case 0x152: return "OE";
+    case 0x153: return "oe";
+    default: return "?";
+  }
+}
+
+// The next character of UTF-8 text from `at` on (moved past it); 0xFFFD for
+// a byte that starts no well-formed character (one byte is taken).
+uint32_t NextCodePoint(const std::string& text, size_t& at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return text[at++];
+  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead <= 0xDF ? 2 : 0;
+  if (lead > 0xF4) length = 0;
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return 0xFFFD;
+  }
+  uint32_t code = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      ++at;
+      return 0xFFFD;
+    }
+    code = code << 6 | (byte(at + i) & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are no characters.
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    ++at;
+    return 0xFFFD;
+  }
+  at += length;
+  return code;
+}
+}  // namespace
+
+std::string FoldToFrontFont(const std::string& text) {
+  std::string folded;
+  for (size_t at = 0; at < text.size();) {
+    const uint32_t code = NextCodePoint(text, at);
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) continue;  // control characters
+    if (code < 0x7F) {
+      folded.push_back(static_cast<char>(code));
+    } else if (code >= 0x300 && code <= 0x36F) {
+      continue;  // a mark after its letter: the letter stands for both
+    } else if (code >= 0xC0 && code <= 0xFF) {
+      const char base = kLatin1Letters[code - 0xC0];
+      folded += base == '#' ? TwoLetters(code) : std::string(1, base);
+    } else if (code >= 0x100 && code <= 0x17F) {
+      const char base = kLatinExtendedA[code - 0x100];
+      folded += base == '#' ? TwoLetters(code) : std::string(1, base);
+    } else if (code == 0xA0 || code == 0x2002 || code == 0x2003 || code == 0x2009) {
+      folded.push_back(' ');
+    } else if (code >= 0x2010 && code <= 0x2015) {
+      folded.push_back('-');
+    } else if (code >= 0x2018 && code <= 0x201B) {
+      folded.push_back('\'');
+    } else if ((code >= 0x201C && code <= 0x201F) || code == 0xAB || code == 0xBB) {
+      folded.push_back('"');
+    } else if (code == 0x2026) {
+      folded += "...";
+    } else {
+      folded.push_back('?');
+    }
+  }
+  return folded;
+}
+
 std::vector<std::string> WrapFrontText(const std::string& text, size_t columns) {
   std::vector<std::string> lines;
   std::string line;
@@ -187,15 +274,18 @@ std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel, G
   }
   if (!card.name.empty()) {
     lines.push_back({"", 1});
-    for (std::string& line : WrapFrontText(card.name, kCardColumns)) lines.push_back({std::move(line), 2});
+    for (std::string& line : WrapFrontText(FoldToFrontFont(card.name), kCardColumns))
+      lines.push_back({std::move(line), 2});
   }
   if (!card.hint.empty()) {
     lines.push_back({"", 1});
-    for (std::string& line : WrapFrontText(card.hint, kCardColumns)) lines.push_back({std::move(line), 2});
+    for (std::string& line : WrapFrontText(FoldToFrontFont(card.hint), kCardColumns))
+      lines.push_back({std::move(line), 2});
   }
   if (!card.hint2.empty()) {
     lines.push_back({"", 1});
-    for (std::string& line : WrapFrontText(card.hint2, kCardColumns)) lines.push_back({std::move(line), 2});
+    for (std::string& line : WrapFrontText(FoldToFrontFont(card.hint2), kCardColumns))
+      lines.push_back({std::move(line), 2});
   }
   if (card.clearedLevel > 0) {
     lines.push_back({"", 1});

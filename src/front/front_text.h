@@ -23,6 +23,12 @@ void DrawFrontText(std::vector<uint32_t>& frame, int width, int height, int x, i
 // A box of paper with an edge of `edge` pixels in ink.
 void DrawFrontBox(std::vector<uint32_t>& frame, int width, int height, int x, int y, int w, int h, int edge,
                   uint32_t ink, uint32_t paper);
+// UTF-8 text in the characters the font has: printable ASCII as it is, a
+// letter with a mark as its base letter ("caf\u00e9" -> "cafe", also when the
+// mark comes after it), typographic quotes and dashes as ' " -, every other
+// printable character and every byte that is no UTF-8 as "?"; control
+// characters are left out.
+std::string FoldToFrontFont(const std::string& text);
 // The text in lines of at most `columns` characters, broken at blanks (a
 // longer word is cut).
 std::vector<std::string> WrapFrontText(const std::string& text, size_t columns);
