@@ -195,6 +195,41 @@ TEST_F(FileSelector, TwentySixFilesScrollDownAndBackUp) {
   EXPECT_EQ(RowAt(25), Row::Plain);
 }
 
+// End shows the last name (the window scrolled as far as Down would take it),
+// Home the first; where they have nothing to do they draw nothing.
+TEST_F(FileSelector, HomeAndEndReachTheEndsOfTheListing) {
+  const KeyCode home{'\0', 'G'}, end{'\0', 'O'};
+  const struct {
+    int files;
+    std::vector<KeyCode> keys;
+    std::string result;
+    int highlighted;  // the row
+    std::vector<size_t> idle;  // keys (from 0) that drew nothing
+  } cases[] = {
+      {40, {end}, "N40.QLV", 25, {}},
+      {40, {end, end}, "N40.QLV", 25, {1}},
+      {40, {end, keys::Up, home}, "N01.QLV", 1, {}},
+      {40, {end, home, home}, "N01.QLV", 1, {2}},
+      {3, {end}, "N03.QLV", 3, {}},
+      {3, {home}, "N01.QLV", 1, {0}},
+      {25, {end, keys::Down}, "N25.QLV", 25, {1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.keys.size()) + " keys");
+    for (const auto& entry : fs::directory_iterator("."))
+      if (entry.path().extension() == ".QLV") fs::remove(entry.path());
+    MakeLevels(c.files);
+    host.generationAtKey.clear();
+    const Outcome out = Select(host, c.keys);
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(RowAt(c.highlighted), Row::Highlighted);
+    EXPECT_EQ(RowAt(c.highlighted == 1 ? 2 : c.highlighted - 1), Row::Plain);
+    host.generationAtKey.push_back(videoCard.generation);
+    for (const size_t i : c.idle) EXPECT_EQ(host.generationAtKey[i], host.generationAtKey[i + 1]) << "key " << i;
+  }
+}
+
 TEST_F(FileSelector, OtherKeysIncludingPlainHAndPAreIgnoredWithoutRedraw) {
   MakeLevels(3);
   const Outcome out = Select(host, {keys::Down, "H", "P", keys::Left, keys::F1, " ", "\t"});

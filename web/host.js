@@ -30,6 +30,7 @@
     PageUp: kExtended | 0x49, PageDown: kExtended | 0x51,
     Insert: kExtended | 0x52, Delete: kExtended | 0x53,
     F1: kExtended | 0x3B, F10: kExtended | 0x44,
+    F2: kExtended | 0x3C, F3: kExtended | 0x3D, F4: kExtended | 0x3E,
     F5: kExtended | 0x3F, F6: kExtended | 0x40, F7: kExtended | 0x41,
     Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
   };

@@ -16,6 +16,10 @@ std::vector<std::string> nameTable(26);
 
 constexpr int kRowChars = 12;  // 8 + 1 + 3
 
+// The first and the last name of the listing.
+const KeyCode kHome{'\0', 'G'};
+const KeyCode kEnd{'\0', 'O'};
+
 unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -125,6 +129,17 @@ void SelectFile(std::string& result, int16_t& count, int16_t x, int16_t y, const
           ClearRect(x, y + 12, x + 96, y + 13 * count);
           break;
         }
+      } else if (key == kHome || key == kEnd) {
+        // The first or the last name of the listing at once; the window
+        // scrolls (cleared as for Up and Down) only when it must.
+        const auto names = static_cast<int16_t>(std::min<size_t>(listing.size(), INT16_MAX));
+        const int16_t offset = key == kHome ? int16_t{0} : static_cast<int16_t>(std::max(0, names - count));
+        const int16_t row = key == kHome ? int16_t{1} : static_cast<int16_t>(names - offset);
+        if (offset == scrollOffset && row == selectedRow) continue;
+        if (offset != scrollOffset) ClearRect(x, y + 12, x + 96, y + 13 * count);
+        scrollOffset = offset;
+        selectedRow = row;
+        break;
       } else if (key == keys::Enter) {
         done = true;
         break;

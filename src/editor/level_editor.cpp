@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_panels.h"
 #include "editor/file_selector.h"
 #include "editor/level_check.h"
 #include "editor/screen_rows.h"
 #include "game/level.h"
+#include "game/level_notes.h"
 #include "gfx/framebuffer.h"
 #include "gfx/primitives.h"
 #include "gfx/text.h"
@@ -27,6 +29,10 @@ int16_t cursorCell = 1;
 int16_t selectedTile = Moveable1x;
 // The loaded file's name (LEVEL1.QLV), or "" for a new level.
 std::string levelName;
+// The level's name and hint (F2), as the loaded file had them; edited, they
+// are written with the board when it is saved.
+LevelNotes levelNotes;
+bool notesEdited = false;
 
 const std::array<const char*, 16> kTileLabels = {
     "empty",
@@ -53,6 +59,10 @@ const char* const kNamePrompt = "Please enter the name of the level:";
 const KeyCode kTryKey{'\0', '?'};
 const KeyCode kSolveKey{'\0', '@'};
 const KeyCode kWatchKey{'\0', 'A'};
+// The level's name and hint (F2), the editor's keys (F3), all the tiles (F4).
+const KeyCode kNotesKey{'\0', '<'};
+const KeyCode kHelpKey{'\0', '='};
+const KeyCode kTilesKey{'\0', '>'};
 const char* const kNoStartWarning = "Warning: no start cell on this level";
 const char* const kCannotSave = "CANNOT SAVE! - PRESS ENTER";
 
@@ -98,13 +108,44 @@ void PlaceSelectedTile(LevelMap& map) {
   DrawCursor();
 }
 
-void ChangeSelectedTile(int16_t step) {
-  const auto next = static_cast<int16_t>(selectedTile + step);
-  if (next < 0 || next > 15) return;
-  selectedTile = next;
+void SelectTile(int16_t tile) {
+  selectedTile = tile;
   DrawTile(0, 460, selectedTile);
   DrawBox3D(30, 468, 290, 479, 0, 0, 0);
   DrawSelectedTileLabel();
+}
+
+void ChangeSelectedTile(int16_t step) {
+  const auto next = static_cast<int16_t>(selectedTile + step);
+  if (next < 0 || next > 15) return;
+  SelectTile(next);
+}
+
+// The file's text after the board with the name and hint lines as edited
+// (other lines kept as they were), written in one step with the board.
+bool WriteLevelNotes(const std::string& fileName, std::string& error) {
+  const auto bytes = ReadWholeFile(fileName, kBoardCells + kLevelNotesLimit);
+  if (!bytes || bytes->size() < static_cast<size_t>(kBoardCells)) {
+    error = fileName + ": too long to take the level's name and hint";
+    return false;
+  }
+  Bytes content(bytes->begin(), bytes->begin() + kBoardCells);
+  std::string tail;
+  if (!levelNotes.name.empty()) tail += "name: " + levelNotes.name + "\n";
+  if (!levelNotes.hint.empty()) tail += "hint: " + levelNotes.hint + "\n";
+  const std::string old(bytes->begin() + kBoardCells, bytes->end());
+  for (size_t start = 0; start < old.size();) {
+    size_t end = old.find('\n', start);
+    end = end == std::string::npos ? old.size() : end + 1;
+    const std::string line = old.substr(start, end - start);
+    start = end;
+    if (line.rfind("name:", 0) == 0 || line.rfind("hint:", 0) == 0) continue;
+    tail += line;
+  }
+  content.insert(content.end(), tail.begin(), tail.end());
+  const SaveResult saved = ReplaceFile(fileName, content);
+  if (!saved) error = saved.error;
+  return static_cast<bool>(saved);
 }
 
 bool BoardHasStartCell(const LevelMap& map) {
@@ -137,7 +178,7 @@ SaveOutcome SaveLevel(const LevelMap& map) {
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
   std::string error;
-  if (WriteLevelFile(map, fileName, &error)) {
+  if (WriteLevelFile(map, fileName, &error) && (!notesEdited || WriteLevelNotes(fileName, error))) {
     // Said by the window or the page only; a board without a start cell is
     // saved all the same, with a word of warning.
     CurrentHost().ShowNotice("Saved " + fileName);
@@ -182,6 +223,8 @@ Screen RunLevelEditor(Game& game, EditorChecks& checks) {
     if (!LoadLevel(game)) return Screen::MenuTop;
     DrawBoard(game.map);
   }
+  levelNotes = levelName.empty() ? LevelNotes{} : ReadLevelNotes(levelName);
+  notesEdited = false;
 
   cursorColumn = 0;
   cursorRow = 0;
@@ -218,6 +261,12 @@ Screen RunLevelEditor(Game& game, EditorChecks& checks) {
       ShowSolverAnswer(game, checks);
     } else if (key == kWatchKey) {
       WatchSolution(game, checks);
+    } else if (key == kHelpKey) {
+      ShowEditorHelp();
+    } else if (key == kTilesKey) {
+      if (const auto tile = ChooseTile(selectedTile, kTileLabels); tile && *tile != selectedTile) SelectTile(*tile);
+    } else if (key == kNotesKey) {
+      if (EditLevelNotes(levelNotes)) notesEdited = true;
     }
   }
 }
@@ -228,5 +277,7 @@ void ResetLevelEditor() {
   cursorCell = 1;
   selectedTile = Moveable1x;
   levelName.clear();
+  levelNotes = LevelNotes{};
+  notesEdited = false;
   ResetFileSelector();
 }

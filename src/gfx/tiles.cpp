@@ -463,3 +463,8 @@ void DrawTitleLogo() {
     }
   }
 }
+
+uint8_t TilePixel(int16_t code, int row, int column) {
+  if (code < 1 || code >= kTileCodes || row < 1 || row > 20 || column < 1 || column > 20) return 0;
+  return kPictures[static_cast<size_t>(code)][static_cast<size_t>((row - 1) * 20 + column - 1)];
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sound.h"
 
@@ -37,6 +38,17 @@ struct LevelCard {
   std::string hint2;           // set only on the card shown after two falls
   int clearedLevel = 0;        // the level just cleared, or 0
   int32_t clearedPoints = 0;   // the points it brought, time bonus included
+};
+
+// A panel the front end shows over the picture while a screen asks for it
+// (the editor's help, its tile palette, its name and hint): lines of text,
+// and with `tiles` the sixteen tile pictures with one of them framed. Never
+// drawn into display memory; the screen that shows it takes the keys.
+struct FrontPanel {
+  std::vector<std::string> lines;  // none: no panel
+  bool tiles = false;
+  int chosenTile = 0;
+  bool operator==(const FrontPanel&) const = default;
 };
 
 struct DateTime {
@@ -74,6 +86,8 @@ class Host {
   // The game is taking typed text (a name): every letter is the player's
   // text then, none is a front end's own key.
   virtual void TakingText(bool) {}
+  // Shows the panel until it is called again (an empty panel: none).
+  virtual void ShowPanel(const FrontPanel&) {}
 };
 
 void SetHost(Host* host);

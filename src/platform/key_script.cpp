@@ -107,9 +107,9 @@ const std::vector<NamedKey>& KeyNames() {
       {"Tab", keys::Tab, "Tab"},
       {"Space", keys::Space, ""},  // the page takes it as the character " "
       {"F1", keys::F1, "F1"},
-      {"F2", KeyCode{'\0', '<'}, ""},
-      {"F3", KeyCode{'\0', '='}, ""},
-      {"F4", KeyCode{'\0', '>'}, ""},
+      {"F2", KeyCode{'\0', '<'}, "F2"},  // the editor's name and hint, keys and tiles
+      {"F3", KeyCode{'\0', '='}, "F3"},
+      {"F4", KeyCode{'\0', '>'}, "F4"},
       {"F5", KeyCode{'\0', '?'}, "F5"},  // the editor's; the page reloads with Ctrl+R
       {"F6", KeyCode{'\0', '@'}, "F6"},
       {"F7", KeyCode{'\0', 'A'}, "F7"},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "front/front_panel.h"
 #include "sdl/sdl_host.h"
 
 namespace {
@@ -20,6 +21,12 @@ void SdlHost::ShowLevelCard(const LevelCard& card) {
   if (!start_.cards || replaying_ || window_ == nullptr) return;
   card_ = LevelCardLines(card, reached);
   UpdatePause();
+  repaint_ = true;
+}
+
+void SdlHost::ShowPanel(const FrontPanel& panel) {
+  if (panel == panel_) return;
+  panel_ = panel;
   repaint_ = true;
 }
 
@@ -53,6 +60,8 @@ void SdlHost::DrawOverlays(bool dimmed) {
     DrawLevelCard(frame_, *card_, white, black);
   } else if (dimmed) {
     DrawPauseNotice(frame_, white, black);
+  } else {
+    DrawFrontPanel(frame_, panel_, black, white, [this](uint8_t index) { return colours_[index]; });
   }
   int n = 0;
   for (const Notice& notice : notices_) DrawFrontNotice(frame_, notice.text, n++, white, black);

@@ -69,6 +69,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void ShowLevelCard(const LevelCard& card) override;
   void ShowNotice(const std::string& text) override;
   void PlaySound(Sound sound) override;
+  void ShowPanel(const FrontPanel& panel) override;
   void TakingText(bool taking) override { takingText_ = taking; }
 
   // For the tests and the measurement tools: the event handling as SDL would
@@ -243,6 +244,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   };
   std::vector<Notice> notices_;
   bool overlayShown_ = false;
+  FrontPanel panel_;  // the screen's panel over the picture (none: no lines, no tiles)
   int highestLevel_ = 0;
 
   std::unique_ptr<SoundMixer> mixer_;  // made with the first sound

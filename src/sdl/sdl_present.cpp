@@ -76,7 +76,7 @@ bool SdlHost::UpdateFrame(bool all) {
   }
   // Paused, the notice sits over the picture: the whole picture is made anew;
   // so it is while a card or a notice shows, and once more when it goes.
-  const bool overlay = card_.has_value() || NoticesShown();
+  const bool overlay = card_.has_value() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
   if (dimmed || overlay || overlayShown_) all = true;
   overlayShown_ = overlay;
   bool any = false;

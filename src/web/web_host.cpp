@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "front/contrast_stones.h"
+#include "front/front_panel.h"
 #include "front/standard_gamepad.h"
 #include "platform/video.h"
 #include "front/window_settings.h"
@@ -116,6 +117,13 @@ void WebHost::ShowLevelCard(const LevelCard& card) {
   quarlen_card_text(text.c_str());
   heldSince_ = emscripten_get_now();
   keys_.clear();
+  PresentIfChanged();
+}
+
+void WebHost::ShowPanel(const FrontPanel& panel) {
+  if (panel == panel_) return;
+  panel_ = panel;
+  ++overlayChanges_;
   PresentIfChanged();
 }
 
@@ -253,7 +261,7 @@ void WebHost::Wait(int milliseconds) {
 }
 
 void WebHost::PresentIfChanged() {
-  const bool overlay = card_.has_value() || NoticesShown();
+  const bool overlay = card_.has_value() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
   if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && overlayChanges_ == overlayShownChanges_))
     return;
   overlayShownChanges_ = overlayChanges_;
@@ -304,6 +312,9 @@ void WebHost::PresentIfChanged() {
                      static_cast<uint8_t>(bytes[2] * 2 / 5));
       }
       DrawLevelCard(overlayFrame_, *card_, white, black);
+    } else {
+      DrawFrontPanel(overlayFrame_, panel_, black, white,
+                     [&](uint8_t index) { return pack(colours[index][0], colours[index][1], colours[index][2]); });
     }
     int n = 0;
     for (const Notice& notice : notices_) DrawFrontNotice(overlayFrame_, notice.text, n++, white, black);

@@ -36,6 +36,7 @@ class WebHost : public Host {
   void ShowNotice(const std::string& text) override;
   // Through Web Audio (web/sound.js, web_sound.cpp); M mutes.
   void PlaySound(Sound sound) override;
+  void ShowPanel(const FrontPanel& panel) override;
   void TakingText(bool taking) override { takingText_ = taking; }
 
  private:
@@ -76,6 +77,7 @@ class WebHost : public Host {
   bool cards_ = true;
   WindowSettings settings_;  // kept in the page's storage (volume, mute, palette, level)
   bool takingText_ = false;
+  FrontPanel panel_;  // the screen's panel over the picture
   // The highest level the player has reached, practice included, kept in the
   // page's storage with the game's files.
   int highestLevel_ = 0;
