@@ -42,7 +42,7 @@ class EditorPanels : public ::testing::Test {
   void Edit(const std::vector<KeyCode>& keys) {
     host.onKey = [this](size_t) { screens.emplace_back(displayMemory.begin(), displayMemory.begin() + 640 * 480); };
     for (const KeyCode& k : keys) host.QueueKey(k);
-    RunUntilIdle([] { RunLevelEditor(); });
+    RunUntilIdle([] { RunLevelEditor(testGame, testSession.editorChecks); });
     screens.emplace_back(displayMemory.begin(), displayMemory.begin() + 640 * 480);
   }
   ScratchDir dir;
