@@ -1,8 +1,9 @@
 // One power-on for every start: a run in a process that has run the game
 // before shows the same screens and leaves the same files as a fresh one.
+#include "frame/power_on.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/power_on.h"
 #include "frame/program.h"
 #include "platform/video.h"
 #include "support.h"

@@ -25,16 +25,17 @@ namespace {
 // x 22 board (edges included, so that plays also leave the board), mostly
 // stones to stand on, every kind of cell among them, and the figure on it.
 Game RandomGame(solver::Random& rng) {
-  static const std::vector<int16_t> kinds = {
-      Moveable1x,  Moveable1x, Moveable1x,   Moveable2x,   Moveable2x,  Moveable3x,     AlwaysMoveable,
-      AlwaysMoveable, JumpStone, JumpStone, NoLeftStone,  NoRightStone, LifeStone,   BonusStone,
-      ReverseStone, NotMoveable, NotMoveable, Empty};
+  static const std::vector<int16_t> kinds = {Moveable1x,  Moveable1x,     Moveable1x,     Moveable2x, Moveable2x,
+                                             Moveable3x,  AlwaysMoveable, AlwaysMoveable, JumpStone,  JumpStone,
+                                             NoLeftStone, NoRightStone,   LifeStone,      BonusStone, ReverseStone,
+                                             NotMoveable, NotMoveable,    Empty};
   Game game;
   const int width = 4 + rng.Below(7), height = 4 + rng.Below(7);
   const int left = rng.Below(kBoardColumns - width + 1), top = rng.Below(kBoardRows - height + 1);
   for (int r = top; r < top + height; ++r)
     for (int c = left; c < left + width; ++c)
-      game.map[static_cast<size_t>(CellIndex(c, r))] = kinds[static_cast<size_t>(rng.Below(static_cast<int>(kinds.size())))];
+      game.map[static_cast<size_t>(CellIndex(c, r))] =
+          kinds[static_cast<size_t>(rng.Below(static_cast<int>(kinds.size())))];
   GameState& s = game.state;
   s.playerColumn = static_cast<int16_t>(left + rng.Below(width));
   s.playerRow = static_cast<int16_t>(top + rng.Below(height));
@@ -56,7 +57,8 @@ Game RandomGame(solver::Random& rng) {
   s.points = 100;
   s.timeLimit = 180;
   s.elapsed = 7;
-  for (int i = 1; i <= kBoardCells; ++i) s.stones = static_cast<int16_t>(s.stones + StoneWeight(game.map[static_cast<size_t>(i)]));
+  for (int i = 1; i <= kBoardCells; ++i)
+    s.stones = static_cast<int16_t>(s.stones + StoneWeight(game.map[static_cast<size_t>(i)]));
   return game;
 }
 
@@ -126,8 +128,7 @@ TEST_F(RulesStep, TheGameDrawsWhatTheStepDid) {
     }
     DrawStatusBar(shown);
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        ASSERT_EQ(drawn[static_cast<size_t>(y * 640 + x)], Pixel(x, y)) << x << "," << y;
+      for (int x = 0; x < 640; ++x) ASSERT_EQ(drawn[static_cast<size_t>(y * 640 + x)], Pixel(x, y)) << x << "," << y;
   }
   // The plays reach every way a key can end.
   EXPECT_GT(falls, 100);
