@@ -21,18 +21,20 @@
 #include "scores/text_entry.h"
 
 namespace {
-// Editor state: the cursor (column, row and the matching map index) and the
-// tile that Enter places.
-int16_t cursorColumn = 0;
-int16_t cursorRow = 0;
-int16_t cursorCell = 1;
-int16_t selectedTile = Moveable1x;
-// The loaded file's name (LEVEL1.QLV), or "" for a new level.
-std::string levelName;
-// The level's name and hint (F2), as the loaded file had them; edited, they
-// are written with the board when it is saved.
-LevelNotes levelNotes;
-bool notesEdited = false;
+// What one use of the editor works with: the cursor (column, row and the
+// matching map index), the tile that Enter places, the loaded file's name
+// (LEVEL1.QLV, or "" for a new level) and the level's name and hint (F2),
+// as the loaded file had them; edited, they are written with the board
+// when it is saved.
+struct EditorState {
+  int16_t cursorColumn = 0;
+  int16_t cursorRow = 0;
+  int16_t cursorCell = 1;
+  int16_t selectedTile = Moveable1x;
+  std::string levelName;
+  LevelNotes levelNotes;
+  bool notesEdited = false;
+};
 
 const std::array<const char*, 16> kTileLabels = {
     "empty",
@@ -74,27 +76,27 @@ bool IsStartCode(int16_t code) { return code >= PlayerUp && code <= PlayerLeft; 
 int16_t CellX(int cell) { return static_cast<int16_t>(20 * ((cell - 1) % kBoardColumns)); }
 int16_t CellY(int cell) { return static_cast<int16_t>(20 * ((cell - 1) / kBoardColumns)); }
 
-void DrawCursor() {
-  DrawRect(static_cast<int16_t>(20 * cursorColumn + 1), static_cast<int16_t>(20 * cursorRow + 1),
-           static_cast<int16_t>(20 * cursorColumn + 19), static_cast<int16_t>(20 * cursorRow + 19), 15);
+void DrawCursor(const EditorState& e) {
+  DrawRect(static_cast<int16_t>(20 * e.cursorColumn + 1), static_cast<int16_t>(20 * e.cursorRow + 1),
+           static_cast<int16_t>(20 * e.cursorColumn + 19), static_cast<int16_t>(20 * e.cursorRow + 19), 15);
 }
 
-void DrawCursorCell(const LevelMap& map) { DrawTile(CellX(cursorCell), CellY(cursorCell), map[static_cast<size_t>(cursorCell)]); }
+void DrawCursorCell(const EditorState& e, const LevelMap& map) { DrawTile(CellX(e.cursorCell), CellY(e.cursorCell), map[static_cast<size_t>(e.cursorCell)]); }
 
-void DrawSelectedTileLabel() {
-  DrawText(kTileLabels[static_cast<size_t>(selectedTile)], "cm9000", 30, 468, 0, 120);
+void DrawSelectedTileLabel(const EditorState& e) {
+  DrawText(kTileLabels[static_cast<size_t>(e.selectedTile)], "cm9000", 30, 468, 0, 120);
 }
 
-void MoveCursor(const LevelMap& map, int16_t columnStep, int16_t rowStep) {
-  DrawCursorCell(map);
-  cursorColumn = static_cast<int16_t>(cursorColumn + columnStep);
-  cursorRow = static_cast<int16_t>(cursorRow + rowStep);
-  cursorCell = static_cast<int16_t>(cursorCell + columnStep + 32 * rowStep);
-  DrawCursor();
+void MoveCursor(EditorState& e, const LevelMap& map, int16_t columnStep, int16_t rowStep) {
+  DrawCursorCell(e, map);
+  e.cursorColumn = static_cast<int16_t>(e.cursorColumn + columnStep);
+  e.cursorRow = static_cast<int16_t>(e.cursorRow + rowStep);
+  e.cursorCell = static_cast<int16_t>(e.cursorCell + columnStep + 32 * rowStep);
+  DrawCursor(e);
 }
 
-void PlaceSelectedTile(LevelMap& map) {
-  if (IsStartCode(selectedTile)) {
+void PlaceSelectedTile(const EditorState& e, LevelMap& map) {
+  if (IsStartCode(e.selectedTile)) {
     // Only one start cell: every other one goes, the one under the cursor too.
     for (int i = 1; i <= kBoardCells; ++i) {
       if (IsStartCode(map[static_cast<size_t>(i)])) {
@@ -103,27 +105,27 @@ void PlaceSelectedTile(LevelMap& map) {
       }
     }
   }
-  map[static_cast<size_t>(cursorCell)] = selectedTile;
-  DrawCursorCell(map);
-  DrawCursor();
+  map[static_cast<size_t>(e.cursorCell)] = e.selectedTile;
+  DrawCursorCell(e, map);
+  DrawCursor(e);
 }
 
-void SelectTile(int16_t tile) {
-  selectedTile = tile;
-  DrawTile(0, 460, selectedTile);
+void SelectTile(EditorState& e, int16_t tile) {
+  e.selectedTile = tile;
+  DrawTile(0, 460, e.selectedTile);
   DrawBox3D(30, 468, 290, 479, 0, 0, 0);
-  DrawSelectedTileLabel();
+  DrawSelectedTileLabel(e);
 }
 
-void ChangeSelectedTile(int16_t step) {
-  const auto next = static_cast<int16_t>(selectedTile + step);
+void ChangeSelectedTile(EditorState& e, int16_t step) {
+  const auto next = static_cast<int16_t>(e.selectedTile + step);
   if (next < 0 || next > 15) return;
-  SelectTile(next);
+  SelectTile(e, next);
 }
 
 // The file's text after the board with the name and hint lines as edited
 // (other lines kept as they were), written in one step with the board.
-bool WriteLevelNotes(const std::string& fileName, std::string& error) {
+bool WriteLevelNotes(const EditorState& e, const std::string& fileName, std::string& error) {
   const auto bytes = ReadWholeFile(fileName, kBoardCells + kLevelNotesLimit);
   if (!bytes || bytes->size() < static_cast<size_t>(kBoardCells)) {
     error = fileName + ": too long to take the level's name and hint";
@@ -131,8 +133,8 @@ bool WriteLevelNotes(const std::string& fileName, std::string& error) {
   }
   Bytes content(bytes->begin(), bytes->begin() + kBoardCells);
   std::string tail;
-  if (!levelNotes.name.empty()) tail += "name: " + levelNotes.name + "\n";
-  if (!levelNotes.hint.empty()) tail += "hint: " + levelNotes.hint + "\n";
+  if (!e.levelNotes.name.empty()) tail += "name: " + e.levelNotes.name + "\n";
+  if (!e.levelNotes.hint.empty()) tail += "hint: " + e.levelNotes.hint + "\n";
   const std::string old(bytes->begin() + kBoardCells, bytes->end());
   for (size_t start = 0; start < old.size();) {
     size_t end = old.find('\n', start);
@@ -164,8 +166,8 @@ std::string UpperCase(std::string text) {
 
 enum class SaveOutcome { Saved, Abandoned, Failed };
 
-SaveOutcome SaveLevel(const LevelMap& map) {
-  const std::string preset = levelName.size() >= 4 ? levelName.substr(0, levelName.size() - 4) : std::string();
+SaveOutcome SaveLevel(EditorState& e, const LevelMap& map) {
+  const std::string preset = e.levelName.size() >= 4 ? e.levelName.substr(0, e.levelName.size() - 4) : std::string();
   // The entry box grows 8 pixels a character from x = 290 and runs on into
   // the next rows past x = 639; keep every row it can reach.
   const size_t longest = std::max(preset.size(), static_cast<size_t>(levelNameField.maxLength));
@@ -178,7 +180,7 @@ SaveOutcome SaveLevel(const LevelMap& map) {
   if (entry.abandoned) return SaveOutcome::Abandoned;
   const std::string fileName = UpperCase(entry.text) + ".QLV";
   std::string error;
-  if (WriteLevelFile(map, fileName, &error) && (!notesEdited || WriteLevelNotes(fileName, error))) {
+  if (WriteLevelFile(map, fileName, &error) && (!e.notesEdited || WriteLevelNotes(e, fileName, error))) {
     // Said by the window or the page only; a board without a start cell is
     // saved all the same, with a word of warning.
     CurrentHost().ShowNotice("Saved " + fileName);
@@ -189,7 +191,7 @@ SaveOutcome SaveLevel(const LevelMap& map) {
   // Nothing was written: say so, with the reason in one line, and go back to
   // the board as it was. A second try starts from the name just typed.
   CurrentHost().PrintLine("Quarlen: the level could not be saved, " + error);
-  levelName = entry.text + ".QLV";
+  e.levelName = entry.text + ".QLV";
   DrawBox3D(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 15, 0, 0);
   DrawText(kCannotSave, "cm9000", 180, 220, 0, 72);
   while (WaitKey() != keys::Enter) {
@@ -200,14 +202,14 @@ SaveOutcome SaveLevel(const LevelMap& map) {
 
 // Reads the chosen file into the board; false, with the board and the file
 // untouched, when it is no level file.
-bool LoadLevel(Game& game) {
-  const auto length = FileLength(levelName);
+bool LoadLevel(const EditorState& e, Game& game) {
+  const auto length = FileLength(e.levelName);
   if (!length || *length < static_cast<uint64_t>(kBoardCells)) {
-    CurrentHost().PrintLine(levelName + ": not a level file (fewer than 704 bytes)");
+    CurrentHost().PrintLine(e.levelName + ": not a level file (fewer than 704 bytes)");
     return false;
   }
-  if (!ReadLevelFile(game.map, levelName, game.state.facing)) {
-    CurrentHost().PrintLine(levelName + ": cannot read the level file");
+  if (!ReadLevelFile(game.map, e.levelName, game.state.facing)) {
+    CurrentHost().PrintLine(e.levelName + ": cannot read the level file");
     return false;
   }
   return true;
@@ -215,46 +217,41 @@ bool LoadLevel(Game& game) {
 }  // namespace
 
 Screen RunLevelEditor(Game& game, EditorChecks& checks) {
-  levelName.clear();
+  EditorState e;
   int16_t count = 25;
-  SelectFile(levelName, count, 180, 150, "QLV");
+  SelectFile(e.levelName, count, 180, 150, "QLV");
   DrawBox3D(0, 0, 639, 479, 0, 0, 0);
-  if (!levelName.empty()) {
-    if (!LoadLevel(game)) return Screen::MenuTop;
+  if (!e.levelName.empty()) {
+    if (!LoadLevel(e, game)) return Screen::MenuTop;
     DrawBoard(game.map);
   }
-  levelNotes = levelName.empty() ? LevelNotes{} : ReadLevelNotes(levelName);
-  notesEdited = false;
+  e.levelNotes = e.levelName.empty() ? LevelNotes{} : ReadLevelNotes(e.levelName);
 
-  cursorColumn = 0;
-  cursorRow = 0;
-  cursorCell = 1;
-  selectedTile = Moveable1x;
   DrawText(kHelpLine, "cm9000", 300, 468, 0, 24);
-  DrawTile(0, 460, selectedTile);
-  DrawSelectedTileLabel();
-  DrawCursor();
+  DrawTile(0, 460, e.selectedTile);
+  DrawSelectedTileLabel(e);
+  DrawCursor(e);
 
   for (;;) {
     const KeyCode key = WaitKey();
     if (key == keys::Up) {
-      if (cursorRow > 0) MoveCursor(game.map, 0, -1);
+      if (e.cursorRow > 0) MoveCursor(e, game.map, 0, -1);
     } else if (key == keys::Down) {
-      if (cursorRow < kBoardRows - 1) MoveCursor(game.map, 0, 1);
+      if (e.cursorRow < kBoardRows - 1) MoveCursor(e, game.map, 0, 1);
     } else if (key == keys::Left) {
-      if (cursorColumn > 0) MoveCursor(game.map, -1, 0);
+      if (e.cursorColumn > 0) MoveCursor(e, game.map, -1, 0);
     } else if (key == keys::Right) {
-      if (cursorColumn < kBoardColumns - 1) MoveCursor(game.map, 1, 0);
+      if (e.cursorColumn < kBoardColumns - 1) MoveCursor(e, game.map, 1, 0);
     } else if (key == keys::Enter) {
-      PlaceSelectedTile(game.map);
+      PlaceSelectedTile(e, game.map);
     } else if (key == "+") {
-      ChangeSelectedTile(1);
+      ChangeSelectedTile(e, 1);
     } else if (key == "-") {
-      ChangeSelectedTile(-1);
+      ChangeSelectedTile(e, -1);
     } else if (key == keys::Esc) {
       return Screen::MenuTop;
     } else if (key == keys::F1) {
-      if (SaveLevel(game.map) != SaveOutcome::Failed) return Screen::MenuTop;
+      if (SaveLevel(e, game.map) != SaveOutcome::Failed) return Screen::MenuTop;
     } else if (key == kTryKey) {
       TryEditedBoard(game);
     } else if (key == kSolveKey) {
@@ -264,20 +261,13 @@ Screen RunLevelEditor(Game& game, EditorChecks& checks) {
     } else if (key == kHelpKey) {
       ShowEditorHelp();
     } else if (key == kTilesKey) {
-      if (const auto tile = ChooseTile(selectedTile, kTileLabels); tile && *tile != selectedTile) SelectTile(*tile);
+      if (const auto tile = ChooseTile(e.selectedTile, kTileLabels); tile && *tile != e.selectedTile) SelectTile(e, *tile);
     } else if (key == kNotesKey) {
-      if (EditLevelNotes(levelNotes)) notesEdited = true;
+      if (EditLevelNotes(e.levelNotes)) e.notesEdited = true;
     }
   }
 }
 
 void ResetLevelEditor() {
-  cursorColumn = 0;
-  cursorRow = 0;
-  cursorCell = 1;
-  selectedTile = Moveable1x;
-  levelName.clear();
-  levelNotes = LevelNotes{};
-  notesEdited = false;
   ResetFileSelector();
 }

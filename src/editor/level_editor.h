@@ -10,6 +10,7 @@
 // cell). Always ends at the menu's top, or ends the program when a chosen
 // level file is too short.
 Screen RunLevelEditor(Game& game, EditorChecks& checks);
-// The editor's cursor, tile, name and listing as at program start (for a
-// fresh run in the same process).
+// The file selector's window as at program start (for a fresh run in the
+// same process); the cursor, the tile, the name and the notes belong to
+// each use of the editor.
 void ResetLevelEditor();
