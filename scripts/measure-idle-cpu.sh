@@ -81,8 +81,9 @@ fi
 
 mkdir "$work/data"
 cp -r data/. "$work/data/"
+# (Builds older than the level cards know no --no-cards: a baseline measured side by side.)
 card_option=--no-cards
-[ "$cards" -eq 0 ] || card_option=""
+[ "$cards" -eq 0 ] && "$build/quarlen" --help 2>&1 | grep -q -- --no-cards || card_option=""
 (cd "$work/data" && exec "$build/quarlen" --folder . $card_option) 2>"$work/quarlen.err" &
 game_pid=$!
 

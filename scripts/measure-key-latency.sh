@@ -40,7 +40,10 @@ trap xvfb_cleanup EXIT
 xvfb_start || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 mkdir "$work/data"
 cp -r data/. "$work/data/"
-(cd "$work/data" && exec "$build/quarlen" --folder . --no-cards) 2>"$work/quarlen.err" &
+# Builds older than the level cards know no --no-cards (a baseline measured side by side).
+no_cards=""
+! "$build/quarlen" --help 2>&1 | grep -q -- --no-cards || no_cards=--no-cards
+(cd "$work/data" && exec "$build/quarlen" --folder . $no_cards) 2>"$work/quarlen.err" &
 game_pid=$!
 xvfb_wait_window || exit 1
 sleep 2
