@@ -7,7 +7,7 @@ group=${1:-test}
 packages=(build-essential cmake pkg-config libsdl2-dev)
 if [ "$group" = test ]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev llvm
-             xvfb xdotool x11-apps x11-utils imagemagick python3 python3-xlib openbox strace ccache ninja-build
+             xvfb xdotool faketime x11-apps x11-utils imagemagick python3 python3-xlib openbox strace ccache ninja-build
              desktop-file-utils appstream appstream-util dpkg-dev debhelper lintian file zip unzip
              g++-mingw-w64-x86-64-posix wine64 nsis
              emscripten nodejs chromium)

@@ -13,6 +13,11 @@
 #                            each slot takes the next play not yet taken, the
 #                            long TIME UP plays first, so that they run beside
 #                            the short ones instead of after them
+# A TIME UP play does not wait out the attempt's 180 seconds: its recorded game
+# runs under libfaketime, and its clock is set 185 seconds ahead in the level,
+# as a clock put forward by hand or by a time server is. The record holds the
+# jump, and both replays follow the recorded clock (without libfaketime the
+# play waits at the game's own pace).
 set -uo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
@@ -86,16 +91,28 @@ await_window() {  # pid, error file
 
 pause() { sleep "$(printf '0.%03d' $((RANDOM % 350)))"; }
 
+faketime_lib=""
+for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+  [ -e "$lib" ] && faketime_lib=$lib && break
+done
+
 # One play with keys at random moments; a TIME UP play first clears level 1
 # and then lets level 2 run out of time.
-play_keys() {  # play number
+play_keys() {  # play number, file of the game's clock offset (a TIME UP play under libfaketime)
   local keys=(Right Right Right Left Up Down Up Down space F10 F10 Return Return Return Escape a q z BackSpace)
   xdotool key Return
   if is_long "$1"; then
     sleep 1.5
     for _ in 1 2 3 4; do xdotool key Right; sleep 0.4; done
     xdotool key F10
-    sleep 184  # the attempt's 180 seconds, and the notice
+    if [ -n "${2:-}" ]; then
+      echo "+185" >"$2"  # the attempt's 180 seconds, and the notice's
+      # The game sees the clock's next whole second within one second; the
+      # offset file is read again every second.
+      sleep 3
+    else
+      sleep 184  # the attempt's 180 seconds, and the notice
+    fi
     xdotool key F10
   fi
   for _ in $(seq $((30 + RANDOM % 30))); do
@@ -129,16 +146,31 @@ run_slot() {  # slot number
     folder "$p/rec"
     folder "$p/headless"
     folder "$p/window"
-    # The play, recorded.
-    (cd "$p/rec" && exec "$game" --folder . --no-cards --record "$p/rec.txt") 2>"$p/rec.err" &
+    # The play, recorded; a TIME UP play with a clock that can be put forward.
+    local offset=""
+    if is_long "$i" && [ -n "$faketime_lib" ]; then
+      offset="$p/clock-offset"
+      echo "+0" >"$offset"
+    fi
+    (cd "$p/rec" && if [ -n "$offset" ]; then
+      export LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$offset" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        FAKETIME_CACHE_DURATION=1
+    fi && exec "$game" --folder . --no-cards --record "$p/rec.txt") 2>"$p/rec.err" &
     game_pid=$!
     await_window "$game_pid" "$p/rec.err" || { echo "play $i: no window" >"$top/result$i"; continue; }
-    play_keys "$i"
+    play_keys "$i" "$offset"
     kill "$game_pid" 2>/dev/null  # SIGTERM is a close request
     wait "$game_pid"
     local status=$?
     game_pid=""
     [ "$status" -eq 0 ] || { echo "play $i: the recorded play ended with status $status" >"$top/result$i"; continue; }
+    # The clock put forward reached the game: the record holds the jump.
+    if [ -n "$offset" ] && ! awk -F'[ :]' '/^clock / { t = $2 * 3600 + $3 * 60 + $4; d = t - last
+        if (d < 0) d += 86400
+        if (seen && d >= 180) jumped = 1; last = t; seen = 1 } END { exit !jumped }' "$p/rec.txt"; then
+      echo "play $i: the record holds no clock put forward by 180 seconds" >"$top/result$i"
+      continue
+    fi
     # The record, with the screen dumped where the window was closed.
     sed 's/^close$/dump final.tga\nclose/' "$p/rec.txt" >"$p/replay.txt"
     (cd "$p/headless" && "$runner" "$p/replay.txt") 2>"$p/headless.err" ||

@@ -2,7 +2,8 @@
 # The recorded plays of tests/replay_xvfb.sh in the play configuration's tree:
 # thirty plays in the window, two of them waiting for TIME UP, each replayed
 # by quarlen-script and by quarlen --replay. They go at the game's own pace
-# (about seven minutes, mostly waiting), so they start as soon as the Release
+# (the TIME UP plays with their clock put forward; about two and a half
+# minutes, mostly waiting), so they start as soon as the Release
 # stage has built the two programs and run beside the other stages.
 # after: 20-release:programs
 # waits
