@@ -128,6 +128,9 @@ bool SdlHost::PollKey(KeyCode& key) {
       wait = std::clamp<int64_t>(left.count(), 1, wait);
     }
     if (const auto repeat = gamepad_.NextRepeat()) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
+    // A timed replay goes on at the second empty poll in a row: that one
+    // comes at once.
+    if (replaying_ && !Paused() && emptyPolls_ < 2) wait = 1;
     if (replaying_ && replayWaitUntil_ > Clock::now()) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(replayWaitUntil_ - Clock::now());
       wait = std::clamp<int64_t>(left.count(), 1, wait);
