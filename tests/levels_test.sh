@@ -57,7 +57,7 @@ races=0
 # (made single stones, the level still clears) or whose red stones stand
 # without a reverse stone: only their needs lines and red stones may fail
 # for now. The list only shrinks.
-redrawing=" 5 9 12 14 16 18 21 22 28 29 30 45 "
+redrawing=" 5 9 12 14 16 18 21 22 28 29 30 "
 first_red=""
 for src in "${sources[@]}"; do
   name="$(basename "$src" .txt)"
@@ -90,15 +90,13 @@ done
 [[ -x "$solve" ]] || fail "no quarlen-solve in $1"
 ((races <= 3)) || fail "$races levels are races, at most three may be"
 
-# --- Each kind of stone is met first on its own, and the set climbs ---------
+# --- Each kind of stone is met first on its own ------------------------------
 # In number order, a level brings at most one kind of stone the player has not
 # met yet, and the first one-way stone of either way stands without the other
-# way. By the grade: no level after the first ten grades below one of them,
-# and the last ten grade at least as high as every level before them.
+# way.
 declare -A kind_of=([B]=life [C]=reverse [D]=triple [E]=red [F]=double [H]=grey [M]=jump [N]=bonus [O]=left [P]=right)
 declare -A met=()
 count=${#sources[@]}
-grades=()
 for ((n = 1; n <= count; n++)); do
   src="$source/levels/LEVEL$n.txt"
   [[ -f "$src" ]] || continue
@@ -114,23 +112,107 @@ for ((n = 1; n <= count; n++)); do
   for letter in "${!kind_of[@]}"; do
     [[ "$board" == *"$letter"* ]] && met[$letter]=1
   done
-  if [[ -x "$solve" ]]; then
-    line="$("$solve" --grade "$source/data/LEVEL$n.QLV" 2>&1)" || true
-    grade="$(sed -n 's/^grade=\([0-9]*\) .*/\1/p' <<<"$line")"
-    [[ -n "$grade" ]] || fail "LEVEL$n: no grade: $line"
-    grades[n]="${grade:-0}"
-  fi
 done
-if [[ -x "$solve" ]] && ((count > 20)); then
-  first_max=0 before_last=0
-  for ((n = 1; n <= 10; n++)); do ((grades[n] > first_max)) && first_max=${grades[n]}; done
+
+# --- The figures of the set ---------------------------------------------------
+# levels/figures.txt holds each level's `quarlen-solve --grade` line beside the
+# md5 sum of its level file (tools/levels/solve-levels.sh writes it: the
+# careful player's exact chances take up to a minute a level, too slow to
+# count again here). A stale line fails. The set climbs: no level after the
+# first ten grades below one of them, and chapter by chapter (ten levels each)
+# the median grade rises and the careful player's median chance falls.
+# Sixty levels and more are the whole set, which also keeps: the first ten
+# are cleared by the careful player with a chance of 0.8 or more; each of the
+# last fifteen has 40 stones or more, a careful chance of 0.3 or less, a
+# one-ahead chance of 0.5 or less and 10,000 reachable positions or more; the
+# median level from 21 on has 40 stones or more; five levels or more need
+# three kinds or more; the kinds meet in the named pairs; and hearts and
+# question marks are needed in the last chapter.
+figures="$source/levels/figures.txt"
+declare -A grade_of=() careful_of=() ahead1_of=() positions_of=() stones_of=() needs_of=()
+if [[ ! -f "$figures" ]]; then
+  fail "levels/figures.txt is missing (run tools/levels/solve-levels.sh)"
+else
+  for ((n = 1; n <= count; n++)); do
+    line="$(grep "^LEVEL$n " "$figures" || true)"
+    sum="$(md5sum <"$source/data/LEVEL$n.QLV" 2>/dev/null | cut -d' ' -f1)"
+    if [[ -z "$line" ]]; then
+      fail "LEVEL$n has no figures in levels/figures.txt (run tools/levels/solve-levels.sh)"
+      continue
+    fi
+    read -r _ stored rest <<<"$line"
+    [[ "$stored" == "$sum" ]] || fail "LEVEL$n: levels/figures.txt is stale (run tools/levels/solve-levels.sh)"
+    field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$rest"; }
+    grade_of[$n]="$(field grade)"
+    careful_of[$n]="$(field careful)"
+    ahead1_of[$n]="$(field ahead1)"
+    positions_of[$n]="$(field positions)"
+    [[ "${grade_of[$n]}" =~ ^[0-9]+$ ]] || fail "LEVEL$n: no grade in levels/figures.txt: $rest"
+    stones_of[$n]="$(grep -E '^[.B-P]{32}$' "$source/levels/LEVEL$n.txt" | tr -cd 'DFG' | sed 's/D/GGG/g; s/F/GG/g' | wc -c)"
+    needs_of[$n]="$(sed -n 's/^needs:[ ]*//p' "$source/levels/LEVEL$n.txt")"
+  done
+fi
+# The median of some numbers (the lower one of the middle two).
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# Whether a <= b, as decimal numbers.
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 <= b + 0)}'; }
+if ((count > 20)); then
+  first_max=0
+  for ((n = 1; n <= 10; n++)); do ((${grade_of[$n]:-0} > first_max)) && first_max=${grade_of[$n]}; done
   for ((n = 11; n <= count; n++)); do
-    ((grades[n] >= first_max)) || fail "LEVEL$n grades ${grades[n]}, below a level of the first ten ($first_max)"
+    ((${grade_of[$n]:-0} >= first_max)) || fail "LEVEL$n grades ${grade_of[$n]:-?}, below a level of the first ten ($first_max)"
   done
-  for ((n = 1; n <= count - 10; n++)); do ((grades[n] > before_last)) && before_last=${grades[n]}; done
-  for ((n = count - 9; n <= count; n++)); do
-    ((grades[n] >= before_last)) || fail "LEVEL$n is one of the last ten and grades ${grades[n]}, below $before_last"
+  last_grade=-1 last_careful=2
+  for ((c = 0; c * 10 < count; c++)); do
+    gs=() cs=()
+    for ((n = c * 10 + 1; n <= c * 10 + 10 && n <= count; n++)); do
+      gs+=("${grade_of[$n]:-0}")
+      cs+=("${careful_of[$n]:-1}")
+    done
+    mg="$(median "${gs[@]}")" mc="$(median "${cs[@]}")"
+    ((mg >= last_grade)) || fail "chapter $((c + 1)): median grade $mg, below the chapter before ($last_grade)"
+    at_most "$mc" "$last_careful" || fail "chapter $((c + 1)): the careful player's median chance $mc, above the chapter before ($last_careful)"
+    last_grade=$mg last_careful=$mc
   done
+fi
+if ((count >= 60)); then
+  for ((n = 1; n <= 10; n++)); do
+    [[ "$redrawing" == *" $n "* ]] && continue
+    at_most 0.8 "${careful_of[$n]:-0}" || fail "LEVEL$n: careful=${careful_of[$n]:-?}, one of the first ten needs 0.8 or more"
+  done
+  for ((n = count - 14; n <= count; n++)); do
+    ((${stones_of[$n]:-0} >= 40)) || fail "LEVEL$n: ${stones_of[$n]:-?} stones, one of the last fifteen needs 40 or more"
+    at_most "${careful_of[$n]:-1}" 0.3 || fail "LEVEL$n: careful=${careful_of[$n]:-?}, one of the last fifteen needs 0.3 or less"
+    at_most "${ahead1_of[$n]:-1}" 0.5 || fail "LEVEL$n: ahead1=${ahead1_of[$n]:-?}, one of the last fifteen needs 0.5 or less"
+    ((${positions_of[$n]%+} >= 10000)) || fail "LEVEL$n: ${positions_of[$n]:-?} positions, one of the last fifteen needs 10,000 or more"
+  done
+  ss=()
+  for ((n = 21; n <= count; n++)); do ss+=("${stones_of[$n]:-0}"); done
+  ((${median_stones:=$(median "${ss[@]}")} >= 40)) || fail "the median level from 21 on has $median_stones stones, fewer than 40"
+  three=0
+  declare -A pairs=()
+  for ((n = 1; n <= count; n++)); do
+    kinds=" ${needs_of[$n]:-} "
+    k=0
+    for kind in jump reverse double triple left right grey life bonus red; do [[ "$kinds" == *" $kind "* ]] && k=$((k + 1)); done
+    ((k >= 3)) && three=$((three + 1))
+    for pair in "jump triple" "jump one-way" "jump double" "reverse one-way" "reverse grey" "triple one-way"; do
+      ok=1
+      for kind in $pair; do
+        if [[ "$kind" == one-way ]]; then [[ "$kinds" == *" left "* || "$kinds" == *" right "* ]] || ok=0
+        else [[ "$kinds" == *" $kind "* ]] || ok=0; fi
+      done
+      ((ok)) && pairs[$pair]=1
+    done
+  done
+  ((three >= 5)) || fail "only $three levels need three kinds or more, at least five must"
+  for pair in "jump triple" "jump one-way" "jump double" "reverse one-way" "reverse grey" "triple one-way"; do
+    [[ -n "${pairs[$pair]:-}" ]] || fail "no level needs $pair together"
+  done
+  late=""
+  for ((n = count - 9; n <= count; n++)); do late+=" ${needs_of[$n]:-} "; done
+  [[ "$late" == *" life "* ]] || fail "no level of the last ten needs a heart"
+  [[ "$late" == *" bonus "* ]] || fail "no level of the last ten needs a question mark"
 fi
 
 # --- The converter refuses bad sources ----------------------------------------

@@ -50,6 +50,17 @@ struct Move {
   bool cleared = false;
 };
 
+// A position remembered by two independent 64-bit hashes of it: a tenth of
+// the memory of the position itself, and two positions that share both
+// (about one chance in 10^25 among the millions counted) are no concern.
+struct Digest {
+  uint64_t a = 0, b = 0;
+  bool operator==(const Digest& o) const { return a == o.a && b == o.b; }
+};
+struct DigestHash {
+  size_t operator()(const Digest& d) const { return static_cast<size_t>(d.a ^ (d.b >> 1)); }
+};
+
 // The landing rules over one level, on positions of its changing stones.
 class Engine {
  public:
@@ -207,14 +218,29 @@ class Engine {
       if (Go(s, m & 3, m >= 4, next)) moves.push_back({next, next.stones == 0});
   }
 
-  std::string Key(const State& s) const {
-    std::string key((kind_.size() + 3) / 4 + 3, '\0');
-    for (size_t i = 0; i < s.values.size(); ++i) key[i / 4] = static_cast<char>(key[i / 4] | (s.values[i] << (2 * (i % 4))));
-    const size_t at = (kind_.size() + 3) / 4;
-    key[at] = static_cast<char>(s.cell & 255);
-    key[at + 1] = static_cast<char>(s.cell >> 8);
-    key[at + 2] = static_cast<char>(s.jumps);
-    return key;
+  Digest Key(const State& s) const {
+    uint64_t a = 0xcbf29ce484222325ull, b = 0x9E3779B97F4A7C15ull;
+    const auto mix = [&](uint64_t v) {
+      a = (a ^ v) * 0x100000001b3ull;
+      b += v + 0x9E3779B97F4A7C15ull;
+      b = (b ^ (b >> 30)) * 0xBF58476D1CE4E5B9ull;
+      b = (b ^ (b >> 27)) * 0x94D049BB133111EBull;
+      b ^= b >> 31;
+    };
+    uint64_t word = 0;
+    int bits = 0;
+    for (uint8_t v : s.values) {
+      word |= static_cast<uint64_t>(v) << bits;
+      bits += 2;
+      if (bits == 64) {
+        mix(word);
+        word = 0;
+        bits = 0;
+      }
+    }
+    mix(word);
+    mix(static_cast<uint64_t>(s.cell) | static_cast<uint64_t>(s.jumps) << 16);
+    return {a, b};
   }
 
  private:
@@ -244,7 +270,7 @@ class Chance {
 
   double Of(const State& s) {
     if (s.stones == 0) return 1.0;
-    const std::string key = e_.Key(s);
+    const Digest key = e_.Key(s);
     if (const auto found = value_.find(key); found != value_.end()) return found->second;
     Solve(s);
     if (overflow) return 0;
@@ -266,13 +292,13 @@ class Chance {
   // within `decisions` further decisions (forced moves not counted). A
   // forced walk that comes back to where it was never ends: lost.
   bool Lost(const State& start, int decisions) {
-    std::string key = e_.Key(start);
-    key.push_back(static_cast<char>(decisions));
+    Digest key = e_.Key(start);
+    key.b ^= static_cast<uint64_t>(decisions + 1) * 0xD6E8FEB86659FD93ull;
     if (const auto found = lost_.find(key); found != lost_.end()) return found->second;
     if (Full()) return false;
     bool lost = false;
     State s = start;
-    std::unordered_set<std::string> walked;
+    std::unordered_set<Digest, DigestHash> walked;
     std::vector<Move> moves;
     while (true) {
       e_.Careful(s, moves);
@@ -312,7 +338,7 @@ class Chance {
   void Solve(const State& s) {
     if (Full()) return;
     std::vector<State> members{s};
-    std::unordered_map<std::string, int> index{{e_.Key(s), 0}};
+    std::unordered_map<Digest, int, DigestHash> index{{e_.Key(s), 0}};
     std::vector<std::vector<std::pair<int, double>>> inside;  // member, weight
     std::vector<double> outside;                              // chance from leaving the chain
     std::vector<char> leaks;
@@ -393,8 +419,8 @@ class Chance {
   const Engine& e_;
   int lookahead_;
   int64_t maxPositions_;
-  std::unordered_map<std::string, double> value_;
-  std::unordered_map<std::string, bool> lost_;
+  std::unordered_map<Digest, double, DigestHash> value_;
+  std::unordered_map<Digest, bool, DigestHash> lost_;
 };
 
 }  // namespace
@@ -409,7 +435,7 @@ bool CarefulChance(const Puzzle& puzzle, int lookahead, int64_t maxPositions, do
 int64_t Reachable(const Puzzle& puzzle, int64_t cap, bool& complete) {
   const Engine engine(puzzle);
   const State start = engine.Start(puzzle);
-  std::unordered_set<std::string> seen{engine.Key(start)};
+  std::unordered_set<Digest, DigestHash> seen{engine.Key(start)};
   std::vector<State> queue{start};
   std::vector<Move> moves;
   complete = true;

@@ -23,7 +23,7 @@ namespace solver {
 inline constexpr int kMostLookahead = 6;
 
 struct CarefulLimits {
-  int64_t maxPositions = 2'000'000;  // positions remembered by one chance's count
+  int64_t maxPositions = 8'000'000;  // positions remembered by one chance's count
   int64_t maxReachable = 2'000'000;  // positions counted by `Reachable`
 };
 

@@ -3,7 +3,11 @@
 # solution as levels/LEVELn.keys, and writes levels/README.md (a table of
 # every level: chapter, name, idea, needs, stones, keys, positions, the
 # careful player's figures and the grade) and
-# levels/curve.svg (the grade of each level, the curve of the set).
+# levels/curve.svg (the grade of each level, the curve of the set), and
+# levels/figures.txt: each level's --grade line beside the md5 sum of its
+# level file, which tests/levels_test.sh checks instead of grading the
+# whole set again (the careful player's exact chances take seconds to
+# minutes a level).
 #
 #   tools/levels/solve-levels.sh BUILD_DIR
 #
@@ -59,6 +63,7 @@ trap 'rm -rf "$work"' EXIT
   echo "|---:|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|"
 } >"$work/README.md"
 : >"$work/grades"
+: >"$work/figures.txt"
 
 for n in "${numbers[@]}"; do
   src="$root/levels/LEVEL$n.txt"
@@ -79,7 +84,8 @@ for n in "${numbers[@]}"; do
     exit 1
   fi
   read -r keys states seconds < <(sed -n 's/.*solved, \([0-9]*\) keys, \([0-9]*\) states searched, \([0-9.]*\) s$/\1 \2 \3/p' "$work/err")
-  grade_line="$("$solve" --grade "$root/data/LEVEL$n.QLV")"
+  grade_line="$("$solve" --grade "$root/data/LEVEL$n.QLV" 2>/dev/null)"
+  echo "LEVEL$n $(md5sum <"$root/data/LEVEL$n.QLV" | cut -d' ' -f1) $grade_line" >>"$work/figures.txt"
   field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$grade_line"; }
   grade="$(field grade)"
   { echo "# Level $n, \"$name\": $hint"; cat "$work/keys"; } >"$work/LEVEL$n.keys"
@@ -117,4 +123,5 @@ awk -v count="$count" '
     print "</svg>"
   }' "$work/grades" >"$work/curve.svg"
 mv -f "$work/curve.svg" "$root/levels/curve.svg"
+mv -f "$work/figures.txt" "$root/levels/figures.txt"
 mv -f "$work/README.md" "$root/levels/README.md"
