@@ -25,7 +25,7 @@ foreach(script ${QUARLEN_PAGE_SCRIPTS})
   list(APPEND QUARLEN_PRE_JS "SHELL:--pre-js ${script}")
 endforeach()
 
-add_executable(quarlen-web src/main_web.cpp src/web/web_host.cpp src/web/web_sound.cpp)
+add_executable(quarlen-web src/main_web.cpp src/web/web_host.cpp src/web/web_sound.cpp src/web/web_taps.cpp)
 target_link_libraries(quarlen-web PRIVATE quarlen_core)
 set_target_properties(quarlen-web PROPERTIES
   OUTPUT_NAME quarlen

@@ -40,7 +40,7 @@
   // stick's position in thousandths; a touch control's key pressed or let go
   // (held, it repeats); or a source with nothing held any more (0 the
   // controllers, 1 the touch controls).
-  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4, contrast: 5 };
+  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4, contrast: 5, tap: 6 };
   const inputs = [];
   let keysInProgram = 0;  // keys the program holds but has not taken yet
   let waker = null;       // ends the program's current wait
@@ -499,6 +499,14 @@
     // Nothing of the controllers (0) or the touch controls (1) is held any more.
     letGo(source) { Send(kInput.letGo, source); },
     running() { return running; },
+    // A tap or click on the picture at (x, y) of the page: the picture's pixel there.
+    tap(clientX, clientY) {
+      const r = canvas.getBoundingClientRect();
+      if (r.width <= 0 || r.height <= 0) return;
+      const x = Math.floor((clientX - r.left) * kWidth / r.width);
+      const y = Math.floor((clientY - r.top) * kHeight / r.height);
+      if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) Send(kInput.tap, x, y);
+    },
     // The stones' contrast look on or off (kept in the page's settings).
     contrast(on) { Send(kInput.contrast, on ? 1 : 0); },
     notice: Notice,

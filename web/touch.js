@@ -26,6 +26,9 @@
   coarse.addEventListener('change', () => { if (coarse.matches) ShowControls(true); });
   window.addEventListener('touchstart', () => ShowControls(true), { passive: true, capture: true });
 
+  // A tap on the game's picture (a menu item: the program starts it).
+  document.getElementById('canvas').addEventListener('click', (event) => page.tap(event.clientX, event.clientY));
+
   // ---- buttons ------------------------------------------------------------
   const held = new Map();   // pointer -> the control it holds down
 

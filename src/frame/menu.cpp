@@ -42,7 +42,10 @@ Screen MenuItems(int16_t& menuSelection) {
                static_cast<int16_t>(i) == menuSelection ? 75 : 26);
     }
     DiscardPendingKeys();
+    // A front end that lets the player tap an item needs to know where the highlight is.
+    CurrentHost().MenuWaits(menuSelection);
     const KeyCode key = WaitKey();
+    CurrentHost().MenuWaits(-1);
     if (key == keys::Up) {
       menuSelection = static_cast<int16_t>(menuSelection > 0 ? menuSelection - 1 : 4);
       PlaySound(Sound::MenuMove);

@@ -56,6 +56,7 @@ bool StartUp() {
 }
 
 Screen Show(Screen screen, Session& session) {
+  CurrentHost().ScreenEntered(screen);
   switch (screen) {
     case Screen::MenuTop:
       return MenuTop(session.game.state);

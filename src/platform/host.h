@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "platform/sound.h"
 
 // A key as the keyboard poll returns it: one character, or NUL followed by
@@ -88,6 +89,11 @@ class Host {
   virtual void TakingText(bool) {}
   // Shows the panel until it is called again (an empty panel: none).
   virtual void ShowPanel(const FrontPanel&) {}
+  // The screen the program shows next (a front end may offer its keys).
+  virtual void ScreenEntered(Screen) {}
+  // The menu waits for a key with item `selection` (0 ... 4) highlighted;
+  // -1 when the wait is over.
+  virtual void MenuWaits(int) {}
 };
 
 void SetHost(Host* host);

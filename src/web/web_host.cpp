@@ -55,6 +55,7 @@ enum InputKind {
   kLetGoInput = 3,   // source (0 the controllers, 1 the touch controls): nothing of it is held
   kHoldInput = 4,    // a touch control's key, pressed (1) or let go (0)
   kContrastInput = 5,  // the page's Contrast button: the stones' contrast look on (1) or off (0)
+  kTapInput = 6,       // a tap on the picture at x, y (picture pixels)
 };
 constexpr int kControllers = 0;
 constexpr int kTouch = 1;
@@ -156,6 +157,14 @@ bool WebHost::PollKey(KeyCode& key) {
     PresentIfChanged();
     return false;
   }
+  if (keys_.empty() && !plannedKey_.empty() && !card_) {
+    key = std::move(plannedKey_);
+    plannedKey_.clear();
+    return true;
+  }
+  // On the way to a tapped menu item the menu's discard of pending keys
+  // does not wait: the next key towards it comes at once.
+  if (keys_.empty() && menuTarget_ >= 0 && !card_) return false;
   if (keys_.empty() || card_) {
     PresentIfChanged();
     int64_t wait = kIdleWaitMs;
@@ -194,6 +203,8 @@ void WebHost::TakeInput() {
       add(pad_.Button(StandardPadButton(values[0]), values[1] != 0, SteadyMs()));
     } else if (kind == kStickInput) {
       add(pad_.Stick(StandardStickValue(values[0] / 1000.0), StandardStickValue(values[1] / 1000.0), SteadyMs()));
+    } else if (kind == kTapInput) {
+      Tapped(values[0], values[1]);
     } else if (kind == kContrastInput) {
       if (settings_.contrast != (values[0] != 0)) {
         settings_.contrast = values[0] != 0;

@@ -37,6 +37,10 @@ class WebHost : public Host {
   // Through Web Audio (web/sound.js, web_sound.cpp); M mutes.
   void PlaySound(Sound sound) override;
   void ShowPanel(const FrontPanel& panel) override;
+  // The page shows the keys of the screen (the editor's F5, F6, F7), and a
+  // tap on a menu item highlights it and starts it (web_taps.cpp).
+  void ScreenEntered(Screen screen) override;
+  void MenuWaits(int selection) override;
   void TakingText(bool taking) override { takingText_ = taking; }
 
  private:
@@ -78,6 +82,12 @@ class WebHost : public Host {
   WindowSettings settings_;  // kept in the page's storage (volume, mute, palette, level)
   bool takingText_ = false;
   FrontPanel panel_;  // the screen's panel over the picture
+  // A tap at picture pixel (x, y): on a menu item, that item becomes the
+  // target, reached by Down keys given one at each wait of the menu, then Enter.
+  void Tapped(int x, int y);
+  int menuSelection_ = -1;  // the menu's highlight while it waits, else -1
+  int menuTarget_ = -1;
+  KeyCode plannedKey_;      // the next key towards the target, if any
   // The highest level the player has reached, practice included, kept in the
   // page's storage with the game's files.
   int highestLevel_ = 0;

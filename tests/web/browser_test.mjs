@@ -664,6 +664,34 @@ async function Contrast(browser, url) {
   return page.errors;
 }
 
+// ---- taps on the picture, the editor's buttons ------------------------------------
+// On a phone a tap on a menu item highlights it and starts it, as Down and
+// Enter would; the editor shows buttons for F5, F6 and F7, the menu does not.
+async function MenuTaps(browser, url) {
+  const page = await browser.NewPage();
+  await page.Device({ width: 390, height: 844, ratio: 3, touch: true });
+  await page.Navigate(url);
+  await page.WaitFor(`${Running} && document.body.dataset.screen === 'menu'`, 'the menu on a phone');
+  const editorKeys = () => page.Evaluate(`[...document.querySelectorAll('.editor-key')]
+    .filter((b) => b.getClientRects().length > 0).map((b) => b.textContent).join(' ')`);
+  Check(await editorKeys() === '', 'the menu shows no editor buttons');
+  // "Information" (item 2, its label's row at y 280) tapped on the picture.
+  const tapAt = async (x, y) => {
+    const at = JSON.parse(await page.Evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
+      return JSON.stringify({ x: r.left + ${x} * r.width / 640, y: r.top + ${y} * r.height / 480 }); })()`));
+    await page.Send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await page.Send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  await tapAt(320, 286);
+  await Shows(page, information, 'a tap on Information in the menu shows the information page');
+  await Keys(page, 'Space');
+  await tapAt(320, 236);  // Level Editor
+  await page.WaitFor(`document.body.dataset.screen === 'editor'`, 'the editor after a tap on Level Editor');
+  Check(await editorKeys() === 'F5 F6 F7', 'the editor shows buttons for F5, F6 and F7', await editorKeys());
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // A server of its own for each part of the test: another port is another
 // origin, with storage and a lock of its own.
 const servers = [];
@@ -689,7 +717,7 @@ async function Main() {
   // QUARLEN_WEB_PARTS=Sound,Touch: only those parts of the test, for working on them.
   const only = (process.env.QUARLEN_WEB_PARTS || '').split(',').filter((n) => n !== '');
   if (only.length > 0) {
-    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast };
+    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast, MenuTaps };
     try {
       const errors = [];
       for (const name of only) errors.push(...await parts[name](browser, await FreshServer()));
@@ -882,6 +910,7 @@ async function Main() {
     const errors = [...page.errors, ...second.errors];
     errors.push(...await Sound(browser, await FreshServer()));
     errors.push(...await Contrast(browser, await FreshServer()));
+    errors.push(...await MenuTaps(browser, await FreshServer()));
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
