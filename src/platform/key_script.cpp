@@ -274,27 +274,30 @@ std::optional<KeyScript> ReadKeyScript(const std::string& path, std::string& err
     return std::nullopt;
   }
   // Read to its end, but never more than the bound: a larger file is refused
-  // before it costs memory, and a read that fails is an error, never the
-  // script's end.
+  // before it costs more memory than the bound, and a read that fails is an
+  // error, never the script's end. Memory grows with what the file holds
+  // (room for what its size says, at most the bound), never to the bound.
   const size_t limit = KeyScriptLimit();
   std::string text;
   try {
-    text.resize(limit + 1);
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec) text.reserve(static_cast<size_t>(std::min<uintmax_t>(size, limit)) + 1);
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+      text.append(chunk, static_cast<size_t>(in.gcount()));
+      if (text.size() > limit) {
+        error = "cannot read the script: it is longer than " + std::to_string(limit) + " bytes";
+        return std::nullopt;
+      }
+    }
   } catch (const std::bad_alloc&) {
     error = "cannot read the script: out of memory";
     return std::nullopt;
   }
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) {
     error = "cannot read the script: the read failed";
     return std::nullopt;
   }
-  const auto got = static_cast<size_t>(in.gcount());
-  if (got > limit) {
-    error = "cannot read the script: it is longer than " + std::to_string(limit) + " bytes";
-    return std::nullopt;
-  }
-  text.resize(got);
   return ParseKeyScript(text, error);
 }
 
