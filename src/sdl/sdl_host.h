@@ -78,6 +78,9 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   bool paused() const { return Paused(); }
   bool cardShown() const { return card_.has_value(); }
   bool soundMuted() const { return muted_; }
+  // The colour the window last showed at (x, y) of the picture, as 0xRRGGBB;
+  // false before the first picture.
+  bool ShownColour(int x, int y, uint32_t& rgb) const;
   bool audioOpen() const { return audioDevice_ != 0; }
 
  private:

@@ -95,6 +95,14 @@ bool SdlHost::UpdateFrame(bool all) {
   return any;
 }
 
+bool SdlHost::ShownColour(int x, int y, uint32_t& rgb) const {
+  if (format_ == nullptr || x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return false;
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(frame_[static_cast<size_t>(y * kScreenWidth + x)], format_, &r, &g, &b);
+  rgb = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+  return true;
+}
+
 void SdlHost::ShowStonesInContrast(bool dimmed) {
   // Few colours, many pixels: each mapped once.
   std::vector<std::pair<uint32_t, uint32_t>> mapped;
