@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix, and the packages made from it
-# (`cpack` in the build folder: a .deb and a .tar.gz; `cpack --config
-# CPackSourceConfig.cmake`: the sources without build trees).
+# (`cpack` in the build folder: a .tar.gz, and a .deb in the games layout;
+# `cpack --config CPackSourceConfig.cmake`: the sources without build trees).
 #
 # Layouts:
 #   default                   programs in BINDIR, data in DATADIR/quarlen
@@ -104,7 +104,8 @@ else()
   endforeach()
   if(QUARLEN_SCREENSHOTS)
     quarlen_xml_text(QUARLEN_SCREENSHOTS address)
-    string(REGEX REPLACE "/*$" "/" address "${address}")
+    string(REGEX REPLACE "/+$" "" address "${address}")
+    string(APPEND address "/")
     string(APPEND QUARLEN_METAINFO_SCREENSHOTS "  <screenshots>
     <screenshot type=\"default\">
       <caption>The main menu</caption>
@@ -182,10 +183,14 @@ and vanish after the last one. With a table of the best results, a
 level editor and screenshots.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# A .deb only in Debian's games layout: a package of section games keeps its
+# programs in /usr/games, and no other section fits a game.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-else()
+elseif(QUARLEN_GAMES_LAYOUT)
   set(CPACK_GENERATOR DEB TGZ)
+else()
+  set(CPACK_GENERATOR TGZ)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -8,7 +8,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev)
 if [ "$group" = test ]; then
   packages+=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev llvm
              xvfb xdotool faketime x11-apps x11-utils imagemagick python3 python3-xlib openbox strace ccache ninja-build
-             desktop-file-utils appstream appstream-util dpkg-dev debhelper lintian file zip unzip
+             desktop-file-utils appstream appstream-util dpkg-dev debhelper lintian file zip unzip xauth
              g++-mingw-w64-x86-64-posix wine64 nsis
              emscripten nodejs chromium)
 elif [ "$group" != play ]; then
