@@ -3,6 +3,25 @@
 # the manifest, icons and service worker, each with a .br and a .gz copy, in
 # <build>/site, ready for any static web server.
 
+# Built for size: every byte is downloaded, and the page's program spends
+# its time waiting for keys. The whole build (the core too: this file is
+# read in the directory that defines it) at -Oz, with link-time optimisation
+# so that what the page never calls is left out.
+foreach(config RELEASE MINSIZEREL RELWITHDEBINFO)
+  string(REGEX REPLACE "-O[0-9sz]" "-Oz" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  string(APPEND CMAKE_CXX_FLAGS_${config} " -flto")
+endforeach()
+# The streams' and locales' own code calls through virtual functions, so
+# Asyncify would make all of it ready to put its stack aside; none of it ever
+# reaches the page's wait (no stream buffer or facet of the game's waits).
+set(QUARLEN_ASYNCIFY_REMOVE
+  basic_ios basic_ostream basic_istream basic_streambuf basic_filebuf basic_stringbuf ios_base
+  locale money_get money_put time_get time_put num_get num_put __num_get __num_put ctype codecvt
+  moneypunct __money_get __money_put __time_get __time_put messages collate numpunct __stdinbuf
+  __stdoutbuf)
+list(TRANSFORM QUARLEN_ASYNCIFY_REMOVE REPLACE "(.+)" "\"std::__2::\\1*\"")
+list(JOIN QUARLEN_ASYNCIFY_REMOVE "," QUARLEN_ASYNCIFY_REMOVE)
+
 # The program ends by throwing from any depth.
 target_compile_options(quarlen_core PUBLIC -fexceptions)
 
@@ -34,12 +53,16 @@ set_target_properties(quarlen-web PROPERTIES
   LINK_DEPENDS "${QUARLEN_PAGE_SCRIPTS};${QUARLEN_BUNDLE_FILES}")
 target_link_options(quarlen-web PRIVATE
   -fexceptions
+  $<$<NOT:$<CONFIG:Debug>>:-Oz>
   # The game's waits for a key give control back to the browser; only the
   # page's wait call puts the program's stack aside.
   -sASYNCIFY=1
   "-sASYNCIFY_IMPORTS=['quarlen_wait']"
   # Room for the stack put aside, however deep the screen that waits.
   -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_REMOVE=[${QUARLEN_ASYNCIFY_REMOVE}]"
+  # The smaller allocator: the game makes few, long-lived allocations.
+  -sMALLOC=emmalloc
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1
