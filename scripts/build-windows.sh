@@ -27,11 +27,11 @@ log() { echo "build-windows: $*" >&2; }
 sdl_wanted=$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)
 compiler=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
 # Only the parts of SDL2 the game uses: video and rendering, events, the
-# keyboard, game controllers (joysticks, HIDAPI), timers, threads, loading
-# libraries. Sound, haptics, sensors, power, locale and URLs are left out,
+# keyboard, game controllers (joysticks, HIDAPI), sound, timers, threads,
+# loading libraries. Haptics, sensors, power, locale and URLs are left out,
 # which shortens the build by a good part.
 sdl_options=(-DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
-  -DSDL_AUDIO=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
+  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
 key="${sdl_wanted:-any}-gcc$compiler-$( (cat "$toolchain"; echo "${sdl_options[*]}") | sha256sum | cut -c1-12)"
 sdl="$cache/sdl2-mingw-w64/$key"
 if [ -f "$sdl/.complete" ]; then
