@@ -5,8 +5,11 @@
 # and branches of src/ are then counted, leaving out the window's and the
 # browser's front ends (src/sdl/, src/web/, src/main_window.cpp,
 # src/main_web.cpp), which no headless target can reach, and the Windows
-# file services. Files of src/ that no target links at all are named, since
-# they cannot show up in the counts.
+# file services. Files of src/ that no target links at all are named and
+# counted as well, every line of code in them as a line missed (llvm-cov
+# knows nothing of them), so that the last figure is that of every file of
+# src/ but the front ends: the lines of code of an unlinked file are its
+# lines that are neither blank nor comments nor preprocessor lines.
 #   scripts/fuzz-coverage.sh CORPORA TARGET...   (CORPORA/TARGET holds a corpus)
 # (QUARLEN_LAUNCHER=ccache builds through the compiler cache.)
 set -euo pipefail
@@ -59,3 +62,13 @@ while IFS= read -r file; do
   grep -qx -- "$rel" <<<"$seen" || unlinked+=("src/$rel")
 done < <(find "$root/src" -name '*.cpp' | sort)
 [ ${#unlinked[@]} -eq 0 ] || echo "not linked into any fuzz target: ${unlinked[*]}"
+# Every file, linked or not.
+read -r missed < <(awk '$1 == "TOTAL" { print $9 }' "$report")
+unlinkedLines=0
+for file in "${unlinked[@]}"; do
+  n=$(grep -cvE '^[[:space:]]*($|//|#|/\*|\*)' "$file" || true)
+  unlinkedLines=$((unlinkedLines + n))
+done
+all=$((lines + unlinkedLines))
+awk -v all="$all" -v missed="$((missed + unlinkedLines))" -v files="${#unlinked[@]}" -v extra="$unlinkedLines" 'BEGIN {
+  printf "fuzz coverage of every file of src/ (without the window and browser front ends, %d unlinked files of %d lines counted as missed): lines %.2f%% of %d\n", files, extra, 100 * (all - missed) / all, all }'
