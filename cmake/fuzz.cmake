@@ -54,3 +54,6 @@ foreach(source ${QUARLEN_FUZZ_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endforeach()
+# The programs' own command lines: their main files, each compiled with its
+# main renamed (fuzz/main_*.cpp), the programs themselves untouched.
+target_sources(fuzz_tools PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/main_solve.cpp ${CMAKE_SOURCE_DIR}/fuzz/main_script.cpp)

@@ -2,6 +2,7 @@
 // targets only (see memory_files.h). Every name is a file of that folder; a
 // path names the file of its last part.
 #include "memory_files.h"
+#include "platform/standard_streams.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,3 +134,6 @@ std::optional<size_t> ReadFileInto(const std::string& name, uint8_t* buffer, siz
 
 // The data folder is never looked for beside the program here.
 fs::path RunningProgramPath() { return {}; }
+
+// The streams of a program's start: a target's are always open.
+ClosedStreams OpenClosedStandardStreams(bool) { return {}; }

@@ -1,0 +1,3 @@
+// quarlen-solve's main file, its main renamed for fuzz_tools.
+#define main QuarlenSolveMain
+#include "../src/main_solve.cpp"
