@@ -17,6 +17,8 @@ set(QUARLEN_FUZZ_CORE_SOURCES ${QUARLEN_CORE_SOURCES})
 list(FILTER QUARLEN_FUZZ_CORE_SOURCES EXCLUDE REGEX "src/platform/(files|files_posix|files_windows|single_read)\\.cpp$")
 add_library(quarlen_fuzz_core STATIC ${QUARLEN_FUZZ_CORE_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/memory_files.cpp)
 target_include_directories(quarlen_fuzz_core PUBLIC src ${CMAKE_SOURCE_DIR}/fuzz)
+target_include_directories(quarlen_fuzz_core PRIVATE ${QUARLEN_GENERATED_DIR})
+add_dependencies(quarlen_fuzz_core quarlen_par_table)
 target_link_libraries(quarlen_fuzz_core PUBLIC quarlen_solver)
 target_compile_definitions(quarlen_fuzz_core PRIVATE QUARLEN_VERSION="${PROJECT_VERSION}"
   PUBLIC QUARLEN_DATA_DIR="${CMAKE_SOURCE_DIR}/data")

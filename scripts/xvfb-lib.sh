@@ -48,8 +48,10 @@ xvfb_start() {
   export DISPLAY=":$(head -n 1 "$work/display")"
   unset WAYLAND_DISPLAY
   export SDL_VIDEODRIVER=x11
-  # The window remembers its size in the settings folder: a private one here.
+  # The window remembers its size in the settings folder, and the player's
+  # progress in the user's data folder: private ones here.
   export XDG_CONFIG_HOME="$work/config"
+  export XDG_DATA_HOME="$work/data"
   for _ in $(seq 100); do
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     sleep 0.1

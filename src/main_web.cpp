@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/power_on.h"
+#include "front/level_folder.h"
 #include "frame/program.h"
 #include "game/level.h"
 #include "platform/files.h"
@@ -34,8 +35,10 @@ int main() {
   if (level > 0 && FileExists(LevelFileName(level))) {
     firstGameLevel = static_cast<int16_t>(level);
   } else if (level != 0) {
-    host.PrintLine("There is no level " + (level > 0 ? std::to_string(level) : std::string("of that name")) +
-                   ": the game begins at level 1.");
+    // Said over the menu too, where the player looks.
+    const std::string refusal = level > 0 ? NoSuchLevel(level) : std::string("There is no level of that name");
+    host.PrintLine(refusal + ": the game begins at level 1.");
+    host.SayAtStart(refusal);
   }
   const int status = RunProgram(host, firstGameLevel);
   quarlen_ended(status);

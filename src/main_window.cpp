@@ -13,6 +13,7 @@
 #include "platform/standard_streams.h"
 #include "sdl/sdl_folders.h"
 #include "sdl/sdl_host.h"
+#include "front/level_folder.h"
 #include "front/window_settings.h"
 
 // The streams the program was started without.
@@ -42,15 +43,18 @@ static int WindowMain(int argc, char** argv) {
     std::cerr << "quarlen: --level cannot go with --record or --replay\n";
     return 2;
   }
-  if (options.level) {
-    const std::string levelFile = LevelFileName(*options.level);
-    if (!FileExists(levelFile)) {
-      std::cerr << "quarlen: --level " << *options.level << ": there is no " << levelFile << '\n';
-      return 2;
-    }
-  }
   WindowStart start;
-  start.cards = !options.noCards;
+  start.front.cards = !options.noCards;
+  // The player's progress, kept for each folder of levels.
+  start.front.progressFile = ProgressFileFor(options.folder);
+  start.front.pars = options.folder ? ParSource::Folder : ParSource::Shipped;
+  if (options.level && !FileExists(LevelFileName(*options.level))) {
+    // Refused where the player sees it too: the game begins as without it.
+    const std::string refusal = NoSuchLevel(*options.level);
+    std::cerr << "quarlen: --level " << *options.level << ": " << refusal << '\n';
+    start.startNotice = refusal;
+    options.level.reset();
+  }
   start.mute = options.mute;
   start.contrast = options.contrast;
   start.fullscreen = options.fullscreen;

@@ -199,6 +199,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  "GAVE UP"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(EditorCheck, ALongSearchShowsItsBoxAndEscStopsItWithNothingLost) {
+  // A field of double stones: the search takes many slices. The script's Esc
+  // comes at the first slices' key polls, while it works.
+  SetBoard({"KFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"});
+  ASSERT_EQ(Run(kF6, {{keys::Esc}}), 0);
+  ASSERT_EQ(host.screens.size(), 2u);
+  // Stopped: no answer box, the board and the editor's screen as before.
+  EXPECT_TRUE(CheckHost::Screen() == EditorScreen());
+  EXPECT_EQ(levelMap, before);
+  // While it worked its box stood there, with the way out in its second line.
+  const std::string stop = "[ESC] = STOP";
+  std::copy(host.screens[1].begin(), host.screens[1].end(), displayMemory.begin());
+  DrawText(stop, "cm9000", static_cast<int16_t>(320 - 4 * static_cast<int>(stop.size())), 234, 0, 121);
+  EXPECT_TRUE(CheckHost::Screen() == host.screens[1]);
+  EXPECT_FALSE(host.screens[1] == EditorScreen());
+}
+
 TEST_F(EditorCheck, AnswerBoxClosesBackToTheEditorScreen) {
   SetBoard({"KGGG"});
   ASSERT_EQ(Run(kF6, {{"+"}}), 0);

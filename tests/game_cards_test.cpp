@@ -179,34 +179,43 @@ TEST(LevelCardText, LinesOfTheCard) {
   card.level = 1;
   card.name = "First steps";
   card.hint = "An arrow key turns the figure, the same key again walks; each stone carries you once.";
-  std::vector<std::string> texts;
-  for (const FrontLine& line : LevelCardLines(card, 12)) texts.push_back(line.text);
-  const std::vector<std::string> expected = {"Level 1",
-                                             "You have reached level 12:",
-                                             "quarlen --level 12 starts there",
-                                             "",
-                                             "First steps",
-                                             "",
-                                             "An arrow key turns the figure, the same key again",
-                                             "walks; each stone carries you once.",
-                                             "",
-                                             "press any key"};
-  EXPECT_EQ(texts, expected);
-  // The page names its address instead of the command line.
-  const std::vector<FrontLine> page = LevelCardLines(card, 12, GoOnWay::PageAddress);
-  ASSERT_EQ(page.size(), expected.size());
-  EXPECT_EQ(page[2].text, "add ?level=12 to the address to start there");
-  // Nothing reached past level 1 yet: no such lines.
-  EXPECT_EQ(LevelCardLines(card, 1, GoOnWay::PageAddress).size(), expected.size() - 2);
+  const auto texts = [](const std::vector<FrontLine>& lines) {
+    std::vector<std::string> t;
+    for (const FrontLine& line : lines) t.push_back(line.text);
+    return t;
+  };
+  // The first level's card of a game offers the chooser.
+  EXPECT_EQ(texts(LevelCardLines(card, true)), (std::vector<std::string>{"Level 1",
+                                                                         "<- -> choose a level to practise",
+                                                                         "",
+                                                                         "First steps",
+                                                                         "",
+                                                                         "An arrow key turns the figure, the same key again",
+                                                                         "walks; each stone carries you once.",
+                                                                         "",
+                                                                         "Enter plays level 1"}));
+  // Without the chooser (a recorded play): no word of it.
+  EXPECT_EQ(texts(LevelCardLines(card)).front(), "Level 1");
+  EXPECT_EQ(texts(LevelCardLines(card)).at(1), "");
+  EXPECT_EQ(texts(LevelCardLines(card)).back(), "press any key");
 
-  // Past level 1: no word of the level reached; the level cleared instead.
+  // The level cleared, with its keys, time and stars when the front end knows them.
   LevelCard next;
   next.level = 5;
   next.clearedLevel = 4;
   next.clearedPoints = 1234;
-  texts.clear();
-  for (const FrontLine& line : LevelCardLines(next, 12)) texts.push_back(line.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Level 5", "", "Level 4 cleared: 1234 points", "", "press any key"}));
+  next.practice = true;
+  EXPECT_EQ(texts(LevelCardLines(next)),
+            (std::vector<std::string>{"Level 5", "", "Level 4 cleared: 1234 points", "", "press any key"}));
+  const CardClear clear{30, 151, 2, 26, true};
+  EXPECT_EQ(texts(LevelCardLines(next, true, &clear)),
+            (std::vector<std::string>{"Level 5", "<- -> choose another level", "", "Level 4 cleared: 1234 points",
+                                      "30 keys (par 26), 151 s left", "* * -", "your best so far", "",
+                                      "press any key"}));
+  const CardClear noPar{1, 9, 1, std::nullopt, false};
+  EXPECT_EQ(texts(LevelCardLines(next, false, &noPar)),
+            (std::vector<std::string>{"Level 5", "", "Level 4 cleared: 1234 points", "1 key, 9 s left", "* - -", "",
+                                      "press any key"}));
 }
 
 // Every printable character of a name or hint shows: a letter outside the

@@ -17,7 +17,7 @@ TEST(StandardGamepad, ButtonsGiveTheWindowsKeys) {
     K keys;
   };
   const Case cases[] = {
-      {0, {keys::Enter}}, {1, {keys::Esc}},   {2, {keys::Space}}, {3, {}},          {4, {}},
+      {0, {keys::Enter}}, {1, {keys::Esc}},   {2, {keys::Space}}, {3, {keys::Backspace}}, {4, {}},
       {5, {}},            {6, {}},            {7, {}},            {8, {keys::Esc}}, {9, {keys::Enter}},
       {10, {}},           {11, {}},           {12, {keys::Up}},   {13, {keys::Down}},
       {14, {keys::Left}}, {15, {keys::Right}}, {16, {}},          {-1, {}},         {1000, {}},

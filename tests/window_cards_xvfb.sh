@@ -171,13 +171,13 @@ xdotool key Return
 # On a busy machine the level's first second may run out before the card is
 # up, so its Time may stand at 179.
 expect_picture "level 1 begun" card level level179
-# Seconds with the card: the clock stands. Right closes the card and goes no
-# further (it would have been a fall): the level as it began, its Time at
+# Seconds with the card: the clock stands. Space closes the card and goes no
+# further (it would have been a jump): the level as it began, its Time at
 # most two seconds on from where the card stopped it.
 sleep 4
 expect_picture "still the card" card level level179
-xdotool key Right
-expect_picture "card closed by Right" "" level level179 level178
+xdotool key space
+expect_picture "card closed by Space" "" level level179 level178
 # Right now falls; the retry of the same level shows no card.
 xdotool key Right
 MASK_FROM_Y=460 MASK_FROM_X=560 expect_picture "retry after a fall" "" fallen
@@ -194,10 +194,11 @@ rows = 18 + 768 + 640 * 460  # the status bar with its running Time left out
 sys.exit(0 if len(a) == len(b) == 307986 and a[:rows] == b[:rows] else 1)
 EOF
 end_game cards
-case "$(cat "$work/config/quarlen/settings.ini")" in
-  *highest_level=1*) echo "settings: the highest level reached is kept" ;;
-  *) fail "the settings file does not keep the level reached: $(cat "$work/config/quarlen/settings.ini")" ;;
-esac
+# The folder's progress, in the user's data folder: level 1 reached.
+progress=("$work"/data/quarlen/progress-*.txt)
+[ -f "${progress[0]}" ] && grep -qx 'reached=1' "${progress[0]}" ||
+  fail "the folder's progress file does not keep the level reached: ${progress[*]}"
+echo "progress: the highest level reached is kept for the folder"
 
 start_game nocards --no-cards
 expect_picture "menu" "" menu
@@ -213,4 +214,33 @@ xdotool key Return
 MASK_FROM_Y=460 MASK_FROM_X=0 expect_picture "--level 2: the board of level 2" "" second
 end_game practice
 
-echo "PASS: the level card pauses, swallows its key, skips retries and can be turned off; --level practises"
+# The chooser: with level 2 reached (in practice, without a card), the card
+# of level 1 opens the chooser by Right; Down marks level 2, Enter practises
+# it: its card, closed by Esc, then its board.
+start_game chooser --level 2 --no-cards
+expect_picture "menu" "" menu
+xdotool key Return
+MASK_FROM_Y=460 MASK_FROM_X=0 expect_picture "practice at level 2 reaches it" "" second
+end_game chooser
+start_game chooser
+expect_picture "menu" "" menu
+xdotool key Return
+expect_picture "the card of level 1" card level level179
+xdotool key Right
+expect_picture "the chooser over level 1" card level level179
+xdotool key Down Return
+MASK_FROM_Y=460 MASK_FROM_X=0 expect_picture "the card of level 2" card second
+xdotool key Escape
+MASK_FROM_Y=460 MASK_FROM_X=0 expect_picture "chosen: the board of level 2" "" second
+end_game chooser
+
+# --level past the folder's levels: refused with a notice over the menu,
+# and the game begins as without it.
+start_game refused --level 7
+MASK_FROM_Y=0 MASK_FROM_X=0 expect_picture "window" "" menu
+grep -q 'There is no level 7 (levels 1 to 2)' "$work/refused.err" || fail "--level 7: $(cat "$work/refused.err")"
+expect_other_picture "--level 7: a notice over the menu" menu
+end_game refused
+
+echo "PASS: the level card pauses, swallows its key, skips retries and can be turned off; --level practises;"
+echo "PASS: the chooser practises a level reached; a --level past the levels is refused on screen"

@@ -132,7 +132,8 @@ TEST(GamepadKeys, ButtonsAndHeldDirections) {
   EXPECT_EQ(pad.Button(PadButton::X, true, 0), K{keys::Space});
   EXPECT_EQ(pad.Button(PadButton::Start, true, 0), K{keys::Enter});
   EXPECT_EQ(pad.Button(PadButton::Back, true, 0), K{keys::Esc});
-  EXPECT_EQ(pad.Button(PadButton::Y, true, 0), K{});
+  EXPECT_EQ(pad.Button(PadButton::Y, true, 0), K{keys::Backspace});
+  EXPECT_EQ(pad.Button(PadButton::Other, true, 0), K{});
   // A held direction: at once, then after the delay, then at the interval.
   EXPECT_EQ(pad.Button(PadButton::Left, true, 1000), K{keys::Left});
   EXPECT_EQ(pad.Repeats(1000 + GamepadKeys::kRepeatDelayMs - 1), K{});

@@ -20,6 +20,7 @@ struct EditorChecks {
   bool answered = false;
   std::array<int16_t, kBoardCells + 1> answeredBoard{};
   solver::Result answer;
+  bool filledMemory = false;  // the answer gave up at the search's memory bound
 };
 
 // Each plays on or asks about the board of `game`, and leaves `game` as it

@@ -262,15 +262,11 @@ std::vector<std::string> WrapFrontText(const std::string& text, size_t columns) 
   return lines;
 }
 
-std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel, GoOnWay way) {
+std::vector<FrontLine> LevelCardLines(const LevelCard& card, bool chooser, const CardClear* clear) {
   std::vector<FrontLine> lines;
   lines.push_back({"Level " + std::to_string(card.level), 3});
-  if (card.level == 1 && reachedLevel > 1) {
-    const std::string n = std::to_string(reachedLevel);
-    lines.push_back({"You have reached level " + n + ":", 2});
-    lines.push_back({way == GoOnWay::PageAddress ? "add ?level=" + n + " to the address to start there"
-                                                 : "quarlen --level " + n + " starts there",
-                     2});
+  if (chooser) {
+    lines.push_back({card.practice ? "<- -> choose another level" : "<- -> choose a level to practise", 2});
   }
   if (!card.name.empty()) {
     lines.push_back({"", 1});
@@ -292,9 +288,18 @@ std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel, G
     lines.push_back({"Level " + std::to_string(card.clearedLevel) + " cleared: " +
                          std::to_string(card.clearedPoints) + " points",
                      2});
+    if (clear != nullptr) {
+      std::string keys = std::to_string(clear->keys) + (clear->keys == 1 ? " key" : " keys");
+      if (clear->par) keys += " (par " + std::to_string(*clear->par) + ")";
+      lines.push_back({keys + ", " + std::to_string(clear->timeLeft) + " s left", 2});
+      std::string stars;
+      for (int i = 0; i < 3; ++i) stars += std::string(i > 0 ? " " : "") + (i < clear->stars ? "*" : "-");
+      lines.push_back({stars, 3});
+      if (clear->newBest) lines.push_back({"your best so far", 2});
+    }
   }
   lines.push_back({"", 1});
-  lines.push_back({"press any key", 2});
+  lines.push_back({chooser && card.level == 1 && !card.practice ? "Enter plays level 1" : "press any key", 2});
   return lines;
 }
 
@@ -328,4 +333,44 @@ void DrawFrontNotice(std::vector<uint32_t>& frame, const std::string& text, int 
   const int left = (kFrameWidth - w) / 2, top = 6 + n * (kFrontNoticeHeight + 4);
   DrawFrontBox(frame, kFrameWidth, kFrameHeight, left, top, w, h, 2, ink, paper);
   DrawFrontText(frame, kFrameWidth, kFrameHeight, left + kMargin + kScale / 2, top + kMargin, text, kScale, ink);
+}
+
+namespace {
+// The notice over a paused picture: "PAUSED" in glyphs of 5 x 7 cells.
+constexpr int kPauseCell = 3;
+constexpr uint8_t kPauseGlyphs[6][7] = {
+    {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},  // P
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // U
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E},  // S
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F},  // E
+    {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},  // D
+};
+}  // namespace
+
+void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper) {
+  constexpr int textWidth = 6 * 5 * kPauseCell + 5 * kPauseCell;
+  constexpr int textHeight = 7 * kPauseCell;
+  constexpr int boxWidth = textWidth + 4 * kPauseCell * 2, boxHeight = textHeight + 4 * kPauseCell * 2;
+  constexpr int left = (kFrameWidth - boxWidth) / 2, top = (kFrameHeight - boxHeight) / 2;
+  for (int y = 0; y < boxHeight; ++y) {
+    for (int x = 0; x < boxWidth; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= boxWidth - 2 || y >= boxHeight - 2;
+      frame[static_cast<size_t>((top + y) * kFrameWidth + left + x)] = edge ? ink : paper;
+    }
+  }
+  const int textLeft = left + 4 * kPauseCell * 2 / 2 + 4 * kPauseCell / 2, textTop = top + 4 * kPauseCell;
+  for (int g = 0; g < 6; ++g) {
+    for (int row = 0; row < 7; ++row) {
+      for (int column = 0; column < 5; ++column) {
+        if ((kPauseGlyphs[g][row] >> (4 - column) & 1) == 0) continue;
+        for (int dy = 0; dy < kPauseCell; ++dy) {
+          for (int dx = 0; dx < kPauseCell; ++dx) {
+            const int x = textLeft + (g * 6 + column) * kPauseCell + dx, y = textTop + row * kPauseCell + dy;
+            frame[static_cast<size_t>(y * kFrameWidth + x)] = ink;
+          }
+        }
+      }
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,13 +39,18 @@ struct FrontLine {
   std::string text;
   int scale = 2;
 };
-// The way each front end names to go on from a level: the window's command
-// line (--level N), the page's address (?level=N).
-enum class GoOnWay { CommandLine, PageAddress };
-// reachedLevel: the highest level the player has reached in earlier plays
-// (0 when unknown); the card of level 1 tells how to go on from there.
-std::vector<FrontLine> LevelCardLines(const LevelCard& card, int reachedLevel,
-                                      GoOnWay way = GoOnWay::CommandLine);
+// What the card says of the level just cleared: the keys it took, the time
+// left and its stars (with the par, when known), and whether it is the
+// player's best clear of the level so far.
+struct CardClear {
+  int keys = 0;
+  int timeLeft = 0;
+  int stars = 1;
+  std::optional<int> par;
+  bool newBest = false;
+};
+// chooser: the card offers the level chooser (Left and Right open it).
+std::vector<FrontLine> LevelCardLines(const LevelCard& card, bool chooser = false, const CardClear* clear = nullptr);
 
 // The card in a box over the middle of a 640 x 480 frame.
 void DrawLevelCard(std::vector<uint32_t>& frame, const std::vector<FrontLine>& lines, uint32_t ink, uint32_t paper);
@@ -52,3 +58,5 @@ void DrawLevelCard(std::vector<uint32_t>& frame, const std::vector<FrontLine>& l
 // several notices (from 0) stands under the ones before.
 inline constexpr int kFrontNoticeHeight = 30;
 void DrawFrontNotice(std::vector<uint32_t>& frame, const std::string& text, int n, uint32_t ink, uint32_t paper);
+// "PAUSED" in a box over the middle of a 640 x 480 frame.
+void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper);

@@ -11,6 +11,22 @@ const KeyCode& GamepadKeys::KeyOf(Direction d) {
   }
 }
 
+KeyCode PadButtonKey(PadButton button) {
+  switch (button) {
+    case PadButton::Up: return keys::Up;
+    case PadButton::Down: return keys::Down;
+    case PadButton::Left: return keys::Left;
+    case PadButton::Right: return keys::Right;
+    case PadButton::A:
+    case PadButton::Start: return keys::Enter;
+    case PadButton::B:
+    case PadButton::Back: return keys::Esc;
+    case PadButton::X: return keys::Space;
+    case PadButton::Y: return keys::Backspace;
+    default: return {};
+  }
+}
+
 std::vector<KeyCode> GamepadKeys::Button(PadButton button, bool pressed, int64_t nowMs) {
   switch (button) {
     case PadButton::Up: dpad_[Up] = pressed; return Update(nowMs);
@@ -26,6 +42,7 @@ std::vector<KeyCode> GamepadKeys::Button(PadButton button, bool pressed, int64_t
     case PadButton::B:
     case PadButton::Back: return {keys::Esc};
     case PadButton::X: return {keys::Space};
+    case PadButton::Y: return {keys::Backspace};
     default: return {};
   }
 }

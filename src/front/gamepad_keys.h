@@ -1,7 +1,7 @@
 // A game controller as keys: the D-pad and the left stick are the arrow keys,
 // repeating while held at the keyboard's usual pace; A is Enter, B is Esc, X
-// is Space (jump), Start is Enter and Back is Esc. Times are milliseconds of
-// any steady clock.
+// is Space (jump), Y is Backspace (undo in practice), Start is Enter and Back
+// is Esc. Times are milliseconds of any steady clock.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@
 #include "platform/host.h"
 
 enum class PadButton { A, B, X, Y, Start, Back, Up, Down, Left, Right, Other };
+
+// The key a button stands for once (an empty key for a button that has none).
+KeyCode PadButtonKey(PadButton button);
 
 class GamepadKeys {
  public:

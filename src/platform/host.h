@@ -39,6 +39,16 @@ struct LevelCard {
   std::string hint2;           // set only on the card shown after two falls
   int clearedLevel = 0;        // the level just cleared, or 0
   int32_t clearedPoints = 0;   // the points it brought, time bonus included
+  bool practice = false;       // a practice game (no highscore entry)
+};
+
+// A level cleared from a level file, in a game or in practice: the keys the
+// clearing attempt took (arrows and Space) and the seconds it had left.
+struct LevelResult {
+  int level = 0;
+  int keys = 0;
+  int timeLeft = 0;
+  bool practice = false;
 };
 
 // A panel the front end shows over the picture while a screen asks for it
@@ -81,6 +91,10 @@ class Host {
   // nothing.
   virtual void ShowLevelCard(const LevelCard&) {}
   virtual void ShowNotice(const std::string&) {}
+  // Between slices of long work (the editor's solver): shows the picture,
+  // takes in what the player did and returns a key typed meanwhile, without
+  // waiting. By default a key poll.
+  virtual bool TakeKeyBetweenWork(KeyCode& key) { return PollKey(key); }
   // A sound effect, started at once and played beside the game: it never
   // waits. A front end without sound (or muted) does nothing.
   virtual void PlaySound(Sound) {}
@@ -94,6 +108,11 @@ class Host {
   // The menu waits for a key with item `selection` (0 ... 4) highlighted;
   // -1 when the wait is over.
   virtual void MenuWaits(int) {}
+  // The game cleared a level (a front end keeps the player's records).
+  virtual void LevelCleared(const LevelResult&) {}
+  // A level the player chose to practise in the front end's chooser (taken
+  // once), or 0. The game asks after every key poll of its play.
+  virtual int TakeChosenLevel() { return 0; }
 };
 
 void SetHost(Host* host);

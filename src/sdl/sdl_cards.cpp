@@ -1,6 +1,7 @@
-// The level card and the notices: drawn over the picture by the window only,
-// never into display memory. The card pauses the game until a key closes it
-// (that key goes no further); a notice stands for two seconds.
+// The level card, the chooser and the notices (the front-end core), drawn
+// over the picture by the window only, never into display memory. The card
+// pauses the game until a key closes it (that key goes no further); a
+// notice stands for two seconds.
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,18 +9,13 @@
 #include "front/front_panel.h"
 #include "sdl/sdl_host.h"
 
-namespace {
-constexpr auto kNoticeTime = std::chrono::seconds(2);
-constexpr size_t kMostNotices = 4;
-}  // namespace
+double SdlHost::SteadyMsNow() {
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
 
 void SdlHost::ShowLevelCard(const LevelCard& card) {
-  // Kept in the settings file when the window closes.
-  const int reached = highestLevel_;
-  highestLevel_ = std::max(highestLevel_, card.level);
   // A replay plays on unseen; without a window there is no one to read it.
-  if (!start_.cards || replaying_ || window_ == nullptr) return;
-  card_ = LevelCardLines(card, reached);
+  if (!front_.ShowCard(card, !replaying_ && window_ != nullptr)) return;
   UpdatePause();
   repaint_ = true;
 }
@@ -30,25 +26,28 @@ void SdlHost::ShowPanel(const FrontPanel& panel) {
   repaint_ = true;
 }
 
-void SdlHost::ShowNotice(const std::string& text) {
+void SdlHost::ShowNotice(const std::string& text) { ShowNoticeFor(text, FrontCore::kNoticeMs); }
+
+void SdlHost::ShowNoticeFor(const std::string& text, double ms) {
   if (window_ == nullptr) return;
-  if (notices_.size() == kMostNotices) notices_.erase(notices_.begin());
-  notices_.push_back(Notice{text, Clock::now() + kNoticeTime});
+  front_.AddNotice(text, SteadyMsNow(), ms);
   repaint_ = true;
 }
 
+void SdlHost::LevelCleared(const LevelResult& result) { front_.LevelCleared(result); }
+
+int SdlHost::TakeChosenLevel() { return front_.TakeChosenLevel(); }
+
 bool SdlHost::NoticesShown() {
-  const auto now = Clock::now();
-  notices_.erase(std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.until <= now; }),
-                 notices_.end());
-  return !notices_.empty();
+  front_.DropNotices(SteadyMsNow());
+  return front_.noticesShown();
 }
 
-bool SdlHost::CloseCardByKey(bool repeat) {
-  if (!card_) return false;
+bool SdlHost::CardKey(const KeyCode& key, bool repeat) {
+  if (!front_.cardShown()) return false;
   // A key held down since before the card does not close it.
   if (repeat) return true;
-  card_.reset();
+  front_.CardKey(key);
   UpdatePause();
   repaint_ = true;
   return true;
@@ -56,13 +55,8 @@ bool SdlHost::CloseCardByKey(bool repeat) {
 
 void SdlHost::DrawOverlays(bool dimmed) {
   const uint32_t white = SDL_MapRGB(format_, 255, 255, 255), black = SDL_MapRGB(format_, 0, 0, 0);
-  if (card_) {
-    DrawLevelCard(frame_, *card_, white, black);
-  } else if (dimmed) {
-    DrawPauseNotice(frame_, white, black);
-  } else {
+  // The screen's panel under the card, the pause notice and the notices.
+  if (!front_.cardShown() && !dimmed)
     DrawFrontPanel(frame_, panel_, black, white, [this](uint8_t index) { return colours_[index]; });
-  }
-  int n = 0;
-  for (const Notice& notice : notices_) DrawFrontNotice(frame_, notice.text, n++, white, black);
+  front_.Draw(frame_, dimmed, white, black);
 }

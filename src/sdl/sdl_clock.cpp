@@ -35,11 +35,7 @@ double LocalSecondsOfDay() {
 double SdlHost::GameClock() {
   // The local time less the time spent paused: it goes on where it stood
   // and still wraps at midnight, which the game expects of its clock.
-  if (wasPaused_) return frozenClock_;
-  double seconds = LocalSecondsOfDay() - std::chrono::duration<double>(pausedTotal_).count() + clockShift_;
-  seconds = std::fmod(seconds, 86400.0);
-  if (seconds < 0) seconds += 86400.0;
-  return std::min(seconds, 86399.99);
+  return clock_.Read(LocalSecondsOfDay());
 }
 
 int64_t SdlHost::ClockWaitMs() {

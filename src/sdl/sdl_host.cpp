@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "sdl/sdl_x11.h"
 
@@ -29,6 +30,9 @@ SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
   // QUARLEN_PRESENT_STATS=1: at the end, how much processor time a present took.
   stats_ = SDL_getenv("QUARLEN_PRESENT_STATS") != nullptr;
   muted_ = start_.mute;
+  // A level chosen in the chooser would be no part of a key script.
+  if (!start_.recordFile.empty() || replaying_) start_.front.chooser = false;
+  front_ = FrontCore(start_.front, [](const std::string& line) { std::cerr << line << '\n'; });
   // The recording counts the game's calls from its very first one.
   if (!start_.recordFile.empty()) {
     recorder_ = std::make_unique<PlayRecorder>();
@@ -116,6 +120,9 @@ bool SdlHost::OpenDisplay() {
   repaint_ = true;
   lastPresent_ = Clock::time_point{};
   if (recorder_) WriteRecording();
+  // What the command line asked for and could not be had, said where the
+  // player looks.
+  if (!start_.startNotice.empty()) ShowNoticeFor(std::exchange(start_.startNotice, {}), kStartNoticeMs);
   return true;
 }
 

@@ -6,9 +6,10 @@
 //
 // One class, its work in files by job: sdl_host.cpp (start and end),
 // sdl_window.cpp (window and geometry), sdl_present.cpp (pictures),
-// sdl_input.cpp (events, keys, controllers), sdl_pause.cpp (pause and its
-// notice), sdl_cards.cpp (the level card and the notices), sdl_clock.cpp (clock and date), sdl_settings.cpp (the settings
-// file), sdl_replay.cpp (record and replay), sdl_x11.cpp (the X server).
+// sdl_input.cpp (events, keys, controllers), sdl_pause.cpp (pause),
+// sdl_cards.cpp (the level card, the chooser and the notices), sdl_clock.cpp
+// (clock and date), sdl_settings.cpp (the settings file), sdl_replay.cpp
+// (record and replay), sdl_x11.cpp (the X server).
 #pragma once
 
 #include <array>
@@ -21,9 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "front/front_core.h"
 #include "front/sound_mixer.h"
-#include "front/front_text.h"
 #include "front/gamepad_keys.h"
+#include "front/pause_clock.h"
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/play_record.h"
@@ -44,7 +46,8 @@ struct WindowStart {
   std::filesystem::path settingsFile;
   std::string recordFile;  // --record: the play goes there as a key script
   KeyScript replay;        // --replay: a key script played at its pace
-  bool cards = true;       // a card when a level begins (--no-cards: none)
+  FrontStart front;        // the cards (--no-cards: none), the progress file
+  std::string startNotice;  // said over the first picture (a refused --level)
   bool mute = false;       // --mute: no sound until M turns it on
   std::optional<bool> contrast;  // --palette: the stones told apart without colour
 };
@@ -64,6 +67,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void PrintLine(const std::string& line) override;
   bool PollKey(KeyCode& key) override;
   void DiscardKeys() override;
+  bool TakeKeyBetweenWork(KeyCode& key) override;
   double RawClock() override;
   DateTime Now() override;
   void ShowLevelCard(const LevelCard& card) override;
@@ -71,12 +75,17 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void PlaySound(Sound sound) override;
   void ShowPanel(const FrontPanel& panel) override;
   void TakingText(bool taking) override { takingText_ = taking; }
+  void LevelCleared(const LevelResult& result) override;
+  int TakeChosenLevel() override;
+  // A notice that stands for `ms` (a refusal at start-up stands longer).
+  void ShowNoticeFor(const std::string& text, double ms);
 
   // For the tests and the measurement tools: the event handling as SDL would
   // drive it (controller events included).
   void HandleEvent(const SDL_Event& event);
   bool paused() const { return Paused(); }
-  bool cardShown() const { return card_.has_value(); }
+  bool cardShown() const { return front_.cardShown(); }
+  bool chooserShown() const { return front_.chooserOpen(); }
   bool soundMuted() const { return muted_; }
   // The colour the window last showed at (x, y) of the picture, as 0xRRGGBB;
   // false before the first picture.
@@ -99,6 +108,8 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   // Paused, minimised or hidden, nothing changes without an event: the waits
   // last up to a second (an event still ends them at once).
   static constexpr int kPausedWaitMs = 1000;
+  // A notice about the command line stands long enough to be read.
+  static constexpr double kStartNoticeMs = 8000;
   // How long a wait while paused may last: a second, or until a picture
   // that is due or a notice whose time is up.
   int PausedWaitMs() const;
@@ -126,20 +137,20 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   // Pausing: the game's clock stands still and no keys reach it.
   bool Paused() const;
   void UpdatePause();
-  // The notice over a paused picture, in the frame's pixel values.
-  static void DrawPauseNotice(std::vector<uint32_t>& frame, uint32_t ink, uint32_t paper);
   // Seconds since midnight of the game's clock: the local time less the time spent paused.
   double GameClock();
   // How long an empty key poll may wait before the game could see its clock
   // change (at most kKeyOnlyWaitMs).
   int64_t ClockWaitMs();
 
-  // The level card and the notices over the picture (sdl_cards.cpp).
+  // The level card, the chooser and the notices over the picture (sdl_cards.cpp).
   bool NoticesShown();  // drops the notices whose time is up
   void DrawOverlays(bool dimmed);
-  // A key press while the card shows: true when it closed the card (and is
-  // then not passed to the game).
-  bool CloseCardByKey(bool repeat);
+  // A key press while the card shows (an empty key for one that is no
+  // KeyCode): true when the card took it (it is then not passed to the game).
+  bool CardKey(const KeyCode& key, bool repeat);
+  // The steady clock in milliseconds, as the front-end core counts time.
+  static double SteadyMsNow();
 
   // Sound (sdl_audio.cpp): the device opened for the first sound and closed
   // again after a while of silence, so that an idle game wakes no one.
@@ -234,18 +245,12 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   bool focusLost_ = false;
   bool wasPaused_ = false;
   Clock::time_point pausedSince_{};
-  Clock::duration pausedTotal_{};
-  double frozenClock_ = 0;  // what the game's clock reads while paused
-  double clockShift_ = 0;  // seconds a replayed `clock` line moved the game's clock
+  // The game's clock: held while paused, moved by a replay's `clock` lines.
+  PauseClock clock_;
 
-  // The card of the level just begun, while it shows; the notices with the
-  // time each one goes; the highest level the player has reached.
-  std::optional<std::vector<FrontLine>> card_;
-  struct Notice {
-    std::string text;
-    Clock::time_point until;
-  };
-  std::vector<Notice> notices_;
+  // The card, the chooser, the notices and the player's progress; the
+  // highest level the settings file named.
+  FrontCore front_;
   bool overlayShown_ = false;
   FrontPanel panel_;  // the screen's panel over the picture (none: no lines, no tiles)
   int highestLevel_ = 0;

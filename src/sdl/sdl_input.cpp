@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
@@ -135,10 +136,9 @@ bool SdlHost::PollKey(KeyCode& key) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(replayWaitUntil_ - Clock::now());
       wait = std::clamp<int64_t>(left.count(), 1, wait);
     }
-    for (const Notice& notice : notices_) {
+    if (const auto end = front_.NextNoticeEnd()) {
       // The picture loses a notice when its time is up, not at the next key.
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(notice.until - Clock::now());
-      wait = std::clamp<int64_t>(left.count(), 1, wait);
+      wait = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(*end - SteadyMsNow())), 1, wait);
     }
     // The first window's frame, awaited from the window manager, and a change
     // to fullscreen that may not have taken are looked at after the waits.
@@ -161,6 +161,21 @@ bool SdlHost::PollKey(KeyCode& key) {
     recorder_->KeyPolled(got ? &key : nullptr);
     WriteRecordingIfDue();
   }
+  return got;
+}
+
+bool SdlHost::TakeKeyBetweenWork(KeyCode& key) {
+  // A replay or a window gone: a poll as any other (a counted replay counts it).
+  if (window_ == nullptr || replaying_) return PollKey(key);
+  WaitForEvent(0);
+  PresentIfDue();
+  if (closeRequested_ || X11WindowGone()) EndOnClose();
+  const bool got = !keys_.empty();
+  if (got) {
+    key = std::move(keys_.front());
+    keys_.pop_front();
+  }
+  if (recorder_) recorder_->KeyPolled(got ? &key : nullptr);
   return got;
 }
 
@@ -277,7 +292,8 @@ void SdlHost::HandleEvent(const SDL_Event& event) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (event.type == SDL_CONTROLLERBUTTONDOWN && CloseCardByKey(false)) break;
+      if (event.type == SDL_CONTROLLERBUTTONDOWN && CardKey(PadButtonKey(PadButtonOf(event.cbutton.button)), false))
+        break;
       for (const KeyCode& k : gamepad_.Button(PadButtonOf(event.cbutton.button),
                                               event.type == SDL_CONTROLLERBUTTONDOWN, now))
         QueueKey(k);
@@ -326,7 +342,22 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
     swallowText_ = true;
     return;
   }
-  if (CloseCardByKey(event.key.repeat != 0)) {
+  if (front_.cardShown()) {
+    // The card (and its chooser) take the key; one that is no key of the
+    // game still closes the card.
+    KeyCode key;
+    if (enter) {
+      key = keys::Enter;
+    } else if (sym == SDLK_ESCAPE) {
+      key = keys::Esc;
+    } else if (sym == SDLK_BACKSPACE) {
+      key = keys::Backspace;
+    } else if (sym == SDLK_SPACE) {
+      key = keys::Space;
+    } else if (const char scan = ScanCode(sym, (mod & KMOD_NUM) != 0); scan != 0) {
+      key = KeyCode{'\0', scan};
+    }
+    CardKey(key, event.key.repeat != 0);
     swallowText_ = true;
     return;
   }

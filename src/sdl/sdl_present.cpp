@@ -48,7 +48,7 @@ bool SdlHost::PresentPending() const {
 }
 
 void SdlHost::PresentIfDue() {
-  if (overlayShown_ && !card_ && !NoticesShown()) repaint_ = true;  // the last notice has gone
+  if (overlayShown_ && !front_.cardShown() && !NoticesShown()) repaint_ = true;  // the last notice has gone
   if (!PresentPending()) return;
   const Clock::time_point now = Clock::now();
   if (now - lastPresent_ < frameInterval_) return;
@@ -76,7 +76,7 @@ bool SdlHost::UpdateFrame(bool all) {
   }
   // Paused, the notice sits over the picture: the whole picture is made anew;
   // so it is while a card or a notice shows, and once more when it goes.
-  const bool overlay = card_.has_value() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
+  const bool overlay = front_.cardShown() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
   if (dimmed || overlay || overlayShown_) all = true;
   overlayShown_ = overlay;
   bool any = false;

@@ -44,7 +44,7 @@ void SdlHost::EndReplay() {
   if (!replaying_) return;
   if (replay_.counted()) {
     // The game's clock goes on from where the script left it.
-    clockShift_ += static_cast<double>(replayClockMs_) / 1000.0 - GameClock();
+    clock_.Shift(static_cast<double>(replayClockMs_) / 1000.0 - GameClock());
   }
   replaying_ = false;
   replayDateSet_ = false;
@@ -91,7 +91,7 @@ void SdlHost::SetClock(int64_t milliseconds) {
   if (!replay_.counted()) {
     // The game's clock reads the script's time from here on.
     const double wanted = static_cast<double>(milliseconds) / 1000.0;
-    clockShift_ += wanted - GameClock();
+    clock_.Shift(wanted - GameClock());
     return;
   }
   const int64_t step = ((milliseconds - replayClockMs_) % kDayMs + kDayMs) % kDayMs;

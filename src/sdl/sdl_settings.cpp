@@ -18,6 +18,8 @@ void SdlHost::ApplySettings(int& width, int& height, int& display) {
   if (settings.muted) muted_ = true;
   settingsContrast_ = settings.contrast;
   if (!start_.contrast) start_.contrast = settings.contrast;
+  // The shipped set's progress began in the settings file.
+  if (start_.front.pars == ParSource::Shipped) front_.ReachedBefore(highestLevel_);
   if (!start_.fullscreen) start_.fullscreen = settings.fullscreen;
   if (settings.display >= 0 && settings.display < SDL_GetNumVideoDisplays()) display = settings.display;
   if (start_.scale || settings.width == 0) return;
@@ -54,6 +56,7 @@ void SdlHost::SaveSettings() {
   // --mute is for one run; what M did is remembered.
   s.muted = muteToggled_ ? muted_ : settingsMuted_;
   s.contrast = settingsContrast_;  // --palette is for one run
+  if (start_.front.pars == ParSource::Shipped) s.highestLevel = std::max(highestLevel_, front_.reachedLevel());
   std::string error;
   if (!SaveWindowSettings(start_.settingsFile, s, &error))
     std::cerr << "quarlen: could not save the window's settings, " << error << '\n';

@@ -765,6 +765,10 @@ Result Search(const Puzzle& puzzle, const Limits& limits, bool strong,
     expanded[node] |= kExpanded;
     ++result.expanded;
     if ((result.expanded & 1023) == 0) {
+      if (limits.between && !limits.between(store.Size())) {
+        result.stopped = true;
+        return finish(Outcome::GaveUp);
+      }
       const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       if (spent > limits.maxSeconds) return finish(Outcome::GaveUp);
     }
@@ -856,7 +860,7 @@ Result Solve(const Puzzle& puzzle, const Limits& limits) {
   Limits light = limits;
   light.maxStates = std::min(limits.maxStates, limits.lightStates);
   const Result first = Search(puzzle, light, false, started);
-  if (first.outcome != Outcome::GaveUp || light.maxStates == limits.maxStates) return first;
+  if (first.outcome != Outcome::GaveUp || first.stopped || light.maxStates == limits.maxStates) return first;
   Limits full = limits;
   full.maxStates = limits.maxStates - first.states;
   Result result = Search(puzzle, full, true, started);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct Limits {
   // the level still runs (the level ends on its last stone, before any step
   // beyond it).
   std::vector<int> notLast;
+  // Called between slices of the search (every 1024 states whose moves were
+  // tried, so the same search is sliced alike on every machine) with the
+  // states stored so far; false stops it (Result::stopped). A front end
+  // draws and takes its events there, so that a long search never holds it.
+  std::function<bool(int64_t states)> between;
 };
 
 // How many states of the puzzle's search fit in `bytes` of memory (a
@@ -77,6 +83,7 @@ struct Result {
   double seconds = 0.0;
   int lifeStones = 0;   // life stones the solution walks over
   int bonusStones = 0;  // bonus stones the solution walks over
+  bool stopped = false;  // Limits::between stopped the search (it gave up)
 };
 
 Result Solve(const Puzzle& puzzle, const Limits& limits);

@@ -40,7 +40,10 @@ namespace {
 // until its next timer tick (55 ms). One that waits for a key without
 // watching the clock has nothing to do until one comes: its wait is long.
 constexpr int kIdleWaitMs = 1000;
-constexpr double kNoticeMs = 2000;
+// The player's progress in the page's storage (web/host.js).
+constexpr const char* kProgressFile = "/quarlen/progress.txt";
+// A notice about the page's address stands long enough to be read.
+constexpr double kStartNoticeMs = 8000;
 // In the folder the page keeps in the browser's storage (web/host.js).
 constexpr const char* kSettingsFile = "/quarlen/settings.ini";
 constexpr size_t kRgbaBytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 4;
@@ -69,11 +72,16 @@ KeyCode KeyOfCode(int code) {
 }
 }  // namespace
 
-WebHost::WebHost(bool cards) : rgba_(kRgbaBytes), cards_(cards) {
-  // A damaged file is said once and written anew at the next level reached.
+WebHost::WebHost(bool cards) : rgba_(kRgbaBytes) {
+  FrontStart start;
+  start.cards = cards;
+  start.progressFile = kProgressFile;
+  front_ = FrontCore(start, [this](const std::string& line) { PrintLine(line); });
+  // A damaged file is said once and written anew at the next change.
   std::string warning;
   settings_ = LoadWindowSettings(kSettingsFile, warning);
-  highestLevel_ = HighestLevelThatExists(settings_.highestLevel);
+  // The level reached as an earlier page kept it.
+  front_.ReachedBefore(settings_.highestLevel);
   if (!warning.empty()) PrintLine(warning);
   DefineSounds();
   quarlen_contrast_shown(settings_.contrast ? 1 : 0);
@@ -83,6 +91,7 @@ bool WebHost::OpenDisplay() {
   displayOpen_ = true;
   shownOnce_ = false;
   quarlen_show_display(1);
+  if (!startNotice_.empty()) front_.AddNotice(std::exchange(startNotice_, {}), emscripten_get_now(), kStartNoticeMs);
   return true;
 }
 
@@ -99,27 +108,21 @@ void WebHost::SaveSettings() {
 }
 
 void WebHost::ShowLevelCard(const LevelCard& card) {
-  const int reached = highestLevel_;
-  if (card.level > highestLevel_) {
-    highestLevel_ = card.level;
-    settings_.highestLevel = highestLevel_;
-    SaveSettings();
-  }
-  if (!displayOpen_ || !cards_) return;
+  if (!front_.ShowCard(card, displayOpen_)) return;
   // The clock is held at what the game last read (the level's start), so
   // that no second passes under the card; the time between that reading and
   // the card is counted once the card closes.
-  heldClock_ = lastReading_ >= 0 ? lastReading_ : RawClock();
-  card_ = LevelCardLines(card, reached, GoOnWay::PageAddress);
-  ++overlayChanges_;
-  std::string text;
-  for (const FrontLine& line : *card_)
-    if (!line.text.empty()) text += (text.empty() ? "" : "\n") + line.text;
-  quarlen_card_text(text.c_str());
-  heldSince_ = emscripten_get_now();
+  clock_.Hold(lastReading_ >= 0 ? lastReading_ : RawClock(), emscripten_get_now() / 1000.0);
+  CardTextChanged();
   keys_.clear();
   PresentIfChanged();
 }
+
+void WebHost::CardTextChanged() { quarlen_card_text(front_.Text().c_str()); }
+
+void WebHost::LevelCleared(const LevelResult& result) { front_.LevelCleared(result); }
+
+int WebHost::TakeChosenLevel() { return front_.TakeChosenLevel(); }
 
 void WebHost::ShowPanel(const FrontPanel& panel) {
   if (panel == panel_) return;
@@ -130,45 +133,42 @@ void WebHost::ShowPanel(const FrontPanel& panel) {
 
 void WebHost::ShowNotice(const std::string& text) {
   if (!displayOpen_) return;
-  if (notices_.size() == 4) notices_.erase(notices_.begin());
-  notices_.push_back(Notice{text, emscripten_get_now() + kNoticeMs});
-  ++overlayChanges_;
+  front_.AddNotice(text, emscripten_get_now());
   PresentIfChanged();
 }
 
 bool WebHost::NoticesShown() {
-  const double now = emscripten_get_now();
-  const auto gone = std::remove_if(notices_.begin(), notices_.end(), [&](const Notice& n) { return n.until <= now; });
-  if (gone != notices_.end()) ++overlayChanges_;
-  notices_.erase(gone, notices_.end());
-  return !notices_.empty();
+  front_.DropNotices(emscripten_get_now());
+  return front_.noticesShown();
 }
 
 bool WebHost::PollKey(KeyCode& key) {
   TakeInput();
-  if (card_ && !keys_.empty()) {
-    // The key that closes the card goes no further; the clock goes on from
-    // where the card held it.
+  if (front_.cardShown() && !keys_.empty()) {
+    // The keys go to the card and its chooser, no further; once the card
+    // has closed, the clock goes on from where the card held it.
+    while (front_.cardShown() && !keys_.empty()) {
+      front_.CardKey(keys_.front());
+      keys_.pop_front();
+    }
     keys_.clear();
-    card_.reset();
-    ++overlayChanges_;
-    quarlen_card_text("");
-    clockShift_ += (emscripten_get_now() - heldSince_) / 1000.0;
+    CardTextChanged();
+    if (!front_.cardShown()) clock_.Release(emscripten_get_now() / 1000.0);
     PresentIfChanged();
     return false;
   }
-  if (keys_.empty() && !plannedKey_.empty() && !card_) {
+  if (keys_.empty() && !plannedKey_.empty() && !front_.cardShown()) {
     key = std::move(plannedKey_);
     plannedKey_.clear();
     return true;
   }
   // On the way to a tapped menu item the menu's discard of pending keys
   // does not wait: the next key towards it comes at once.
-  if (keys_.empty() && menuTarget_ >= 0 && !card_) return false;
-  if (keys_.empty() || card_) {
+  if (keys_.empty() && menuTarget_ >= 0 && !front_.cardShown()) return false;
+  if (keys_.empty() || front_.cardShown()) {
     PresentIfChanged();
     int64_t wait = kIdleWaitMs;
-    if (clockReads_ > 0 && !card_) {
+    if (clockReads_ > 0 && !front_.cardShown()) {
       const double seconds = PageClock();
       const double left = clockReads_ == 1 ? SecondsToNextClockSecond(seconds) : SecondsToNextClockTick(seconds);
       // A millisecond more, so that the wait ends on the far side of the turn.
@@ -179,6 +179,17 @@ bool WebHost::PollKey(KeyCode& key) {
     return false;
   }
   clockReads_ = 0;
+  key = std::move(keys_.front());
+  keys_.pop_front();
+  return true;
+}
+
+bool WebHost::TakeKeyBetweenWork(KeyCode& key) {
+  // The browser gets its turn (input, pictures) and the work goes on.
+  PresentIfChanged();
+  Wait(0);
+  TakeInput();
+  if (keys_.empty() || front_.cardShown()) return false;
   key = std::move(keys_.front());
   keys_.pop_front();
   return true;
@@ -210,7 +221,7 @@ void WebHost::TakeInput() {
         settings_.contrast = values[0] != 0;
         quarlen_contrast_shown(settings_.contrast ? 1 : 0);
         SaveSettings();
-        ++overlayChanges_;  // shown again at once
+        shownOnce_ = false;  // shown again at once
       }
     } else if (kind == kLetGoInput) {
       if (values[0] == kControllers) pad_.Release();
@@ -221,15 +232,15 @@ void WebHost::TakeInput() {
   add(touch_.Repeats(SteadyMs()));
 }
 
-double WebHost::PageClock() { return std::fmod(quarlen_seconds_of_day() - clockShift_ + 86400.0, 86400.0); }
+double WebHost::PageClock() { return clock_.Read(quarlen_seconds_of_day()); }
 
 double WebHost::RawClock() {
   ++clockReads_;
-  if (card_) {
+  if (clock_.held()) {
     // Held while the card shows; the page sleeps until a key (or a notice
     // or a held key's repeat that is due) wakes it.
     Wait(WaitUntilDue(kIdleWaitMs));
-    return heldClock_;
+    return clock_.Read(0);
   }
   double seconds = PageClock();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
@@ -244,7 +255,7 @@ double WebHost::RawClock() {
   }
   waitedSinceClock_ = false;
   lastTick_ = tick;
-  lastReading_ = std::clamp(seconds, 0.0, 86399.99);
+  lastReading_ = seconds;
   return lastReading_;
 }
 
@@ -258,8 +269,8 @@ DateTime WebHost::Now() {
 
 int WebHost::WaitUntilDue(int64_t longest) {
   int64_t wait = longest;
-  for (const Notice& notice : notices_)
-    wait = std::clamp<int64_t>(static_cast<int64_t>(notice.until - emscripten_get_now()) + 1, 1, wait);
+  if (const auto end = front_.NextNoticeEnd())
+    wait = std::clamp<int64_t>(static_cast<int64_t>(*end - emscripten_get_now()) + 1, 1, wait);
   for (const auto repeat : {pad_.NextRepeat(), touch_.NextRepeat()}) {
     if (repeat) wait = std::clamp<int64_t>(*repeat - SteadyMs(), 1, wait);
   }
@@ -272,10 +283,11 @@ void WebHost::Wait(int milliseconds) {
 }
 
 void WebHost::PresentIfChanged() {
-  const bool overlay = card_.has_value() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
-  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && overlayChanges_ == overlayShownChanges_))
+  const bool overlay = front_.cardShown() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
+  const uint64_t changes = overlayChanges_ + front_.changes();
+  if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && changes == overlayShownChanges_))
     return;
-  overlayShownChanges_ = overlayChanges_;
+  overlayShownChanges_ = changes;
   shownGeneration_ = videoCard.generation;
   shownOnce_ = true;
   uint8_t colours[256][3];
@@ -315,20 +327,18 @@ void WebHost::PresentIfChanged() {
       return value;
     };
     const uint32_t white = pack(255, 255, 255), black = pack(0, 0, 0);
-    if (card_) {
+    if (front_.cardShown()) {
       for (uint32_t& pixel : overlayFrame_) {
         uint8_t bytes[4];
         std::memcpy(bytes, &pixel, 4);
         pixel = pack(static_cast<uint8_t>(bytes[0] * 2 / 5), static_cast<uint8_t>(bytes[1] * 2 / 5),
                      static_cast<uint8_t>(bytes[2] * 2 / 5));
       }
-      DrawLevelCard(overlayFrame_, *card_, white, black);
     } else {
       DrawFrontPanel(overlayFrame_, panel_, black, white,
                      [&](uint8_t index) { return pack(colours[index][0], colours[index][1], colours[index][2]); });
     }
-    int n = 0;
-    for (const Notice& notice : notices_) DrawFrontNotice(overlayFrame_, notice.text, n++, white, black);
+    front_.Draw(overlayFrame_, false, white, black);
     quarlen_present(reinterpret_cast<const uint8_t*>(overlayFrame_.data()));
     return;
   }

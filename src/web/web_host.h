@@ -12,21 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "front/front_text.h"
+#include "front/front_core.h"
 
 #include "front/gamepad_keys.h"
 #include "front/held_keys.h"
+#include "front/pause_clock.h"
 #include "front/window_settings.h"
 #include "platform/host.h"
 
 class WebHost : public Host {
  public:
   explicit WebHost(bool cards = true);
+  // A notice over the first picture (a refused ?level=).
+  void SayAtStart(const std::string& text) { startNotice_ = text; }
 
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void PrintLine(const std::string& line) override;
   bool PollKey(KeyCode& key) override;
+  bool TakeKeyBetweenWork(KeyCode& key) override;
   double RawClock() override;
   DateTime Now() override;
   // Drawn over the canvas's picture, never into display memory. The card
@@ -34,6 +38,8 @@ class WebHost : public Host {
   // further); a notice stands for two seconds.
   void ShowLevelCard(const LevelCard& card) override;
   void ShowNotice(const std::string& text) override;
+  void LevelCleared(const LevelResult& result) override;
+  int TakeChosenLevel() override;
   // Through Web Audio (web/sound.js, web_sound.cpp); M mutes.
   void PlaySound(Sound sound) override;
   void ShowPanel(const FrontPanel& panel) override;
@@ -76,10 +82,13 @@ class WebHost : public Host {
   int64_t lastTick_ = -1;
   std::vector<uint8_t> rgba_;
 
-  // The card and the notices, and the clock held while the card shows.
+  // The card, the chooser and the notices (the front-end core), and the
+  // game's clock, held while the card shows.
   bool NoticesShown();
-  bool cards_ = true;
-  WindowSettings settings_;  // kept in the page's storage (volume, mute, palette, level)
+  void CardTextChanged();
+  FrontCore front_;
+  std::string startNotice_;
+  WindowSettings settings_;  // kept in the page's storage (volume, mute, palette)
   bool takingText_ = false;
   FrontPanel panel_;  // the screen's panel over the picture
   // A tap at picture pixel (x, y): on a menu item, that item becomes the
@@ -88,22 +97,11 @@ class WebHost : public Host {
   int menuSelection_ = -1;  // the menu's highlight while it waits, else -1
   int menuTarget_ = -1;
   KeyCode plannedKey_;      // the next key towards the target, if any
-  // The highest level the player has reached, practice included, kept in the
-  // page's storage with the game's files.
-  int highestLevel_ = 0;
-  std::optional<std::vector<FrontLine>> card_;
-  struct Notice {
-    std::string text;
-    double until;  // milliseconds of the page's steady clock
-  };
-  std::vector<Notice> notices_;
-  // Counts every change of the card and the notices; the picture is shown
-  // again only when display memory or this count moved since last shown.
+  // Counts the changes of the panel; the picture is shown again only when
+  // display memory, this count or the core's changes moved since last shown.
   uint64_t overlayChanges_ = 0;
   uint64_t overlayShownChanges_ = 0;
   std::vector<uint32_t> overlayFrame_;
-  double heldClock_ = 0;    // what the clock reads while the card shows
-  double lastReading_ = -1; // what the clock read last, -1 before the first reading
-  double heldSince_ = 0;    // steady milliseconds when the card came
-  double clockShift_ = 0;   // seconds the game's clock is behind the local time
+  PauseClock clock_;
+  double lastReading_ = -1;  // what the clock read last, -1 before the first reading
 };

@@ -505,29 +505,33 @@ async function Gamepad(browser, url) {
 
 // ---- the level card and practice ------------------------------------------------
 // ?level=2 begins "Start Game" at level 2; its card hides the board until a
-// key closes it, and that key goes no further (Right would turn the figure).
+// key closes it, and that key goes no further (Down would turn the figure).
 async function Cards(browser, url) {
   const page = await browser.NewPage();
   await page.Navigate(url.replace('?no-cards', '?level=2'));
   await page.WaitFor(Running, 'the menu for practice from level 2');
   await Keys(page, 'Enter');
+  // (The level's start may wait for the clock's next second before its card.)
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 2\\n')`,
+    'the card of level 2');
+  await Settle(page);
   Check(Difference(await Canvas(page), nextLevel, kBoardRows) !== '', 'a card shows over the board of level 2');
-  await Keys(page, 'Right');
+  await Keys(page, 'Down');
   await Shows(page, nextLevel, '?level=2: the board of level 2, the key that closed its card taken by nothing else',
     kBoardRows);
 
   // Level 2 reached, in practice too: once kept in the storage, the card of
-  // level 1 names it, and how to go on from there, after a reload.
-  await page.WaitFor(`${EntryOf('/quarlen/settings.ini')}.then((e) => e !== undefined && ` +
-    `String.fromCharCode.apply(null, e.contents).includes('highest_level=2\\n'))`, 'level 2 kept as reached');
+  // level 1 offers the chooser after a reload.
+  await page.WaitFor(`${EntryOf('/quarlen/progress.txt')}.then((e) => e !== undefined && ` +
+    `String.fromCharCode.apply(null, e.contents).includes('\\nreached=2\\n'))`, 'level 2 kept as reached');
   await page.Navigate(url.replace('?no-cards', ''));
   await page.WaitFor(Running, 'the menu with level 2 reached');
   await Keys(page, 'Enter');
   await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 1\\n')`,
     'the card of level 1');
   const card = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
-  Check(card.includes('\nYou have reached level 2:\nadd ?level=2 to the address to start there\n'),
-    'after a reload the card of level 1 names level 2, reached before, and ?level=2', JSON.stringify(card));
+  Check(card.includes('\n<- -> choose a level to practise\n') && card.endsWith('\nEnter plays level 1'),
+    'the card of level 1 offers the level chooser', JSON.stringify(card));
   // The card pauses the game, and nothing changes until a key: the clock
   // stands where it was, nothing is drawn, and the page sleeps.
   const framesShown = await page.Evaluate('Number(document.body.dataset.frames)');
@@ -540,16 +544,33 @@ async function Cards(browser, url) {
   console.log(`measured: paused by the level card, main thread busy ${(100 * paused.busy).toFixed(3)} %, ` +
     `${paused.waits} wake-ups over 3 s`);
 
-  // A damaged file in the storage: the page plays on as if nothing was reached.
-  await PutEntry(page, '/quarlen/settings.ini',
-    "{ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode('highest_level=x\\n') }");
+  // Right opens the chooser over the card, Down marks level 2 (reached),
+  // Enter practises it: the card of level 2, then its board.
+  await Keys(page, 'Right');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Choose a level')`,
+    'the chooser');
+  const list = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
+  Check(/\n> +1 /.test(list) && /\n +2 /.test(list) && /\n +3 locked/.test(list),
+    'the chooser marks level 1, lists level 2 and shows level 3 locked', JSON.stringify(list));
+  await Keys(page, 'Down', 'Down', 'Enter', 'Up', 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 2\\n')`,
+    'the card of level 2 chosen (a locked level 3 is not)');
+  await Keys(page, 'Down');
+  await Shows(page, nextLevel, 'the chooser: practice at level 2', kBoardRows);
+
+  // A damaged progress file: the page plays on as if nothing was reached,
+  // and the file is written anew.
+  await PutEntry(page, '/quarlen/progress.txt',
+    "{ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode('reached=x\\n') }");
   await page.Reload();
-  await page.WaitFor(Running, 'the menu with a damaged settings.ini');
-  await Keys(page, 'Enter');
-  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 1\\n')`,
-    'the card of level 1 with a damaged settings.ini');
+  await page.WaitFor(Running, 'the menu with a damaged progress.txt');
+  await page.WaitFor(`${EntryOf('/quarlen/progress.txt')}.then((e) => e !== undefined && ` +
+    `!String.fromCharCode.apply(null, e.contents).includes('reached=x'))`, 'the damaged progress written anew');
+  await Keys(page, 'Enter', 'Right');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Choose a level')`,
+    'the chooser with a damaged progress.txt');
   const plain = await page.Evaluate(`document.getElementById('canvas').getAttribute('aria-label')`);
-  Check(!plain.includes('reached'), 'a damaged settings.ini counts as no level reached', JSON.stringify(plain));
+  Check(/\n +2 locked/.test(plain), 'a damaged progress.txt counts as no level reached', JSON.stringify(plain));
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }
@@ -771,7 +792,7 @@ async function Main() {
       'keys the page got wrong: ' + prevented);
     await Shows(page, menu, 'keys the menu does not know change nothing');
 
-    await Keys(page, 'Down', 'Down', 'Enter');
+    await Keys(page, 'Down', 'Down', 'Enter', 'Up', 'Enter');
     await Shows(page, information, 'Information shows the information page');
     await Keys(page, 'Space');
     await Shows(page, menuAgain, 'a key on the information page leads back to the menu');
