@@ -4,6 +4,7 @@
 // shows holds only characters of its font (printable ASCII), none longer
 // than its wrap allows, and every pixel lands inside the frame.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   card.clearedLevel = size % 3 == 0 ? card.level - 1 : 0;
   card.clearedPoints = static_cast<int32_t>(size * 977);
   std::vector<uint32_t> frame(static_cast<size_t>(kWidth * kHeight), 0);
-  for (const GoOnWay way : {GoOnWay::CommandLine, GoOnWay::PageAddress}) {
-    const std::vector<FrontLine> lines = LevelCardLines(card, static_cast<int>(size % 97), way);
+  card.practice = size % 2 == 0;
+  // With and without the chooser's line and a cleared level's keys and stars.
+  const CardClear clear{static_cast<int>(size % 997), static_cast<int>(size % 181), static_cast<int>(size % 4),
+                        size % 5 == 0 ? std::optional<int>() : std::optional<int>(static_cast<int>(size % 89)),
+                        size % 7 == 0};
+  for (const bool chooser : {false, true}) {
+    const std::vector<FrontLine> lines = LevelCardLines(card, chooser, chooser ? &clear : nullptr);
     for (const FrontLine& line : lines) CheckFontText(line.text);
     DrawLevelCard(frame, lines, 1, 2);
   }
