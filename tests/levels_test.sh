@@ -154,8 +154,12 @@ else
 fi
 # The median of some numbers (the lower one of the middle two).
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-# Whether a <= b, as decimal numbers.
-at_most() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 <= b + 0)}'; }
+# Whether a <= b, as decimal numbers; a figure that is not a number ("?",
+# where a bound was hit) holds nothing.
+at_most() {
+  [[ "$1" =~ ^[0-9]+(\.[0-9]+)?$ && "$2" =~ ^[0-9]+(\.[0-9]+)?$ ]] || return 1
+  awk -v a="$1" -v b="$2" 'BEGIN {exit !(a + 0 <= b + 0)}'
+}
 if ((count > 20)); then
   first_max=0
   for ((n = 1; n <= 10; n++)); do ((${grade_of[$n]:-0} > first_max)) && first_max=${grade_of[$n]}; done
@@ -184,7 +188,7 @@ if ((count >= 60)); then
     ((${stones_of[$n]:-0} >= 40)) || fail "LEVEL$n: ${stones_of[$n]:-?} stones, one of the last fifteen needs 40 or more"
     at_most "${careful_of[$n]:-1}" 0.3 || fail "LEVEL$n: careful=${careful_of[$n]:-?}, one of the last fifteen needs 0.3 or less"
     at_most "${ahead1_of[$n]:-1}" 0.5 || fail "LEVEL$n: ahead1=${ahead1_of[$n]:-?}, one of the last fifteen needs 0.5 or less"
-    ((${positions_of[$n]%+} >= 10000)) || fail "LEVEL$n: ${positions_of[$n]:-?} positions, one of the last fifteen needs 10,000 or more"
+    [[ "${positions_of[$n]:-}" =~ ^[0-9]+\+?$ ]] && ((${positions_of[$n]%+} >= 10000)) || fail "LEVEL$n: ${positions_of[$n]:-?} positions, one of the last fifteen needs 10,000 or more"
   done
   ss=()
   for ((n = 21; n <= count; n++)); do ss+=("${stones_of[$n]:-0}"); done

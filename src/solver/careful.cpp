@@ -8,33 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "rules/board.h"
+
 namespace solver {
 namespace {
 
-// Cell codes, as in a level file.
-constexpr int16_t kEmpty = 0;
-constexpr int16_t kLife = 1;
-constexpr int16_t kReverse = 2;
-constexpr int16_t k3x = 3;
-constexpr int16_t kRed = 4;
-constexpr int16_t k2x = 5;
-constexpr int16_t k1x = 6;
-constexpr int16_t kAlways = 7;
-constexpr int16_t kJump = 12;
-constexpr int16_t kBonus = 13;
-constexpr int16_t kNoLeft = 14;
-constexpr int16_t kNoRight = 15;
+// The board, its codes and the landing rules are the rules core's
+// (rules/board.h); the careful player adds its positions and its chances.
+constexpr int kCells = kBoardCells;
 
-constexpr int kColumns = 32;
-constexpr int kRows = 22;
-constexpr int kCells = kColumns * kRows;
-constexpr int kColumnStep[4] = {0, 0, 1, -1};
-constexpr int kRowStep[4] = {-1, 1, 0, 0};
-
-bool Changes(int16_t code) {
-  return code == kLife || code == kReverse || code == k3x || code == kRed || code == k2x || code == k1x ||
-         code == kJump || code == kBonus;
-}
+bool Changes(int16_t code) { return code != Empty && LandingOn(code) != Landing::Stand; }
 
 // A position: what is left of each stone that changes, the figure's cell
 // and the jumps held. The facing plays no part: a move turns first.
@@ -70,34 +53,30 @@ class Engine {
       const int16_t code = p.cells[static_cast<size_t>(i)];
       if (Changes(code)) {
         slotOf_[static_cast<size_t>(i)] = static_cast<int16_t>(kind_.size());
-        if (code == kRed) red_.push_back(static_cast<int>(kind_.size()));
-        if (code == kReverse) reverse_.push_back(static_cast<int>(kind_.size()));
-        if (code == kJump) jump_.push_back(static_cast<int>(kind_.size()));
+        if (code == NotMoveable) red_.push_back(static_cast<int>(kind_.size()));
+        if (code == ReverseStone) reverse_.push_back(static_cast<int>(kind_.size()));
+        if (code == JumpStone) jump_.push_back(static_cast<int>(kind_.size()));
         kind_.push_back(code);
         cellOf_.push_back(i);
       } else {
-        fixed_[static_cast<size_t>(i)] = (code == kAlways || code == kNoLeft || code == kNoRight) ? code : kEmpty;
+        // Start cells are gaps in a pass; what stays is grey or one-way.
+        fixed_[static_cast<size_t>(i)] = LandingOn(code) == Landing::Stand && !IsStartCode(code) ? code : int16_t{Empty};
       }
     }
-    for (int i = 1; i <= kCells; ++i) {
-      const int c = (i - 1) % kColumns, r = (i - 1) / kColumns;
-      for (int d = 0; d < 4; ++d) {
-        for (int distance = 1; distance <= 2; ++distance) {
-          const int nc = c + kColumnStep[d] * distance, nr = r + kRowStep[d] * distance;
-          const bool on = nc >= 0 && nc < kColumns && nr >= 0 && nr < kRows;
-          targets_[static_cast<size_t>(i)][static_cast<size_t>(d + 4 * (distance - 1))] =
-              on ? static_cast<int16_t>(kColumns * nr + nc + 1) : 0;
-        }
-      }
-    }
+    for (int i = 1; i <= kCells; ++i)
+      for (int k = 0; k < 8; ++k)
+        targets_[static_cast<size_t>(i)][static_cast<size_t>(k)] =
+            static_cast<int16_t>(BoardCellAfter(i, static_cast<Direction>(k & 3), k < 4 ? 1 : 2));
     stamp_.assign(kCells + 1, 0);
   }
 
   State Start(const Puzzle& p) const {
     State s;
     s.values.resize(kind_.size());
-    for (size_t i = 0; i < kind_.size(); ++i) s.values[i] = kind_[i] == k3x ? 3 : (kind_[i] == k2x || kind_[i] == kRed) ? 2 : 1;
-    s.cell = kColumns * p.row + p.column + 1;
+    // A stone keeps its wear steps; a red stone 2 (red), 1 (turned) or 0;
+    // a stone taken once 1 or 0.
+    for (size_t i = 0; i < kind_.size(); ++i) s.values[i] = static_cast<uint8_t>(kind_[i] == NotMoveable ? 2 : std::max(1, StoneWeight(kind_[i])));
+    s.cell = CellIndex(p.column, p.row);
     s.jumps = std::max(0, p.jumps);
     s.stones = CountStones(p);
     return s;
@@ -108,45 +87,36 @@ class Engine {
     if (slot < 0) return fixed_[static_cast<size_t>(at)];
     const uint8_t v = s.values[static_cast<size_t>(slot)];
     const int16_t kind = kind_[static_cast<size_t>(slot)];
-    if (v == 0) return kEmpty;
-    switch (kind) {
-      case k1x:
-      case k2x:
-      case k3x:
-        return v == 1 ? k1x : v == 2 ? k2x : k3x;
-      case kRed:
-        return v == 1 ? k1x : kRed;
-      default:
-        return kind;
-    }
+    if (v == 0) return Empty;
+    if (LandingOn(kind) == Landing::Wear) return v == 1 ? int16_t{Moveable1x} : v == 2 ? int16_t{Moveable2x} : int16_t{Moveable3x};
+    if (kind == NotMoveable) return v == 1 ? int16_t{Moveable1x} : int16_t{NotMoveable};
+    return kind;
   }
 
   // A step or jump in `d` by the landing rules; false for a fall or a move
   // that cannot be made (no jump held, a one-way stone in the way).
   bool Go(const State& from, int d, bool jump, State& s) const {
     if (jump && from.jumps <= 0) return false;
-    const int16_t here = Code(from, from.cell);
-    if ((here == kNoRight && d == 2) || (here == kNoLeft && d == 3)) return false;
+    if (LeavingBlocked(Code(from, from.cell), static_cast<Direction>(d))) return false;
     const int at = targets_[static_cast<size_t>(from.cell)][static_cast<size_t>(d + (jump ? 4 : 0))];
     if (at == 0) return false;
     const int16_t code = Code(from, at);
-    if (code == kEmpty || code == kRed) return false;
+    const Landing landing = LandingOn(code);
+    if (landing == Landing::Fall) return false;
     s = from;
     s.cell = at;
     if (jump) --s.jumps;
     const int16_t slot = slotOf_[static_cast<size_t>(at)];
-    switch (code) {
-      case k1x:
-      case k2x:
-      case k3x:
+    switch (landing) {
+      case Landing::Wear:
         --s.values[static_cast<size_t>(slot)];
         --s.stones;
         break;
-      case kJump:
+      case Landing::Jump:
         s.values[static_cast<size_t>(slot)] = 0;
         ++s.jumps;
         break;
-      case kReverse:
+      case Landing::Reverse:
         s.values[static_cast<size_t>(slot)] = 0;
         for (int r : red_) {
           if (s.values[static_cast<size_t>(r)] == 2) {
@@ -155,11 +125,12 @@ class Engine {
           }
         }
         break;
-      case kLife:
-      case kBonus:
+      case Landing::Life:
+      case Landing::Bonus:
         s.values[static_cast<size_t>(slot)] = 0;
         break;
-      default:
+      case Landing::Fall:
+      case Landing::Stand:
         break;
     }
     return true;
@@ -183,7 +154,7 @@ class Engine {
         const int next = targets_[static_cast<size_t>(at)][static_cast<size_t>(k)];
         if (next == 0 || stamp_[static_cast<size_t>(next)] == generation_) continue;
         const int16_t code = Code(s, next);
-        if (code == kEmpty || (code == kRed && !reverseLeft)) continue;
+        if (code == Empty || (code == NotMoveable && !reverseLeft)) continue;
         stamp_[static_cast<size_t>(next)] = generation_;
         stack_.push_back(next);
       }
@@ -191,7 +162,7 @@ class Engine {
     for (size_t i = 0; i < kind_.size(); ++i) {
       const uint8_t v = s.values[i];
       const int16_t kind = kind_[i];
-      const bool wears = (kind == k1x || kind == k2x || kind == k3x) ? v > 0 : kind == kRed && v == 1;
+      const bool wears = LandingOn(kind) == Landing::Wear ? v > 0 : kind == NotMoveable && v == 1;
       if (wears && stamp_[static_cast<size_t>(cellOf_[i])] != generation_) return false;
     }
     return true;
