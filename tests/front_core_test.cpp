@@ -331,3 +331,48 @@ TEST(GameWithChooser, AChosenLevelIsPracticeAndEveryClearIsTold) {
   EXPECT_GT(host.clears[0].timeLeft, 170);
 }
 }  // namespace
+
+// ---- "no way on" ------------------------------------------------------------------
+
+namespace {
+// The figure at the top left facing right, one stone at `column`, `row`.
+Game OneStoneLeft(int column, int row) {
+  Game game;
+  game.map[static_cast<size_t>(CellIndex(column, row))] = Moveable1x;
+  game.state.stones = 1;
+  game.state.playerCell = static_cast<int16_t>(CellIndex(0, 0));
+  game.state.facing = PlayerRight;
+  game.state.lives = 3;
+  return game;
+}
+}  // namespace
+
+TEST_F(FrontCoreTest, APositionWithNoWayOnIsSaidAfterTheCheck) {
+  FrontCore core = Core();
+  struct Case {
+    const char* what;
+    Game game;
+    bool keyComes;
+    bool said;
+  };
+  const std::vector<Case> cases = {
+      {"a stone beyond a gap", OneStoneLeft(10, 10), false, true},
+      {"a stone next to the figure", OneStoneLeft(1, 0), false, false},
+  };
+  double now = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    now += 10 * FrontCore::kNoticeMs;
+    core.DropNotices(now);
+    core.PracticeMoved(c.game);
+    ASSERT_TRUE(core.checkPending());
+    core.RunCheck([&] { return !c.keyComes; }, now);
+    EXPECT_FALSE(core.checkPending());
+    EXPECT_EQ(core.noticesShown(), c.said);
+  }
+  // Nothing to check once the level is cleared.
+  Game cleared = OneStoneLeft(1, 0);
+  cleared.state.stones = 0;
+  core.PracticeMoved(cleared);
+  EXPECT_FALSE(core.checkPending());
+}

@@ -84,9 +84,29 @@ void FrontCore::LevelCleared(const LevelResult& result) {
   if (!saved && say_) say_("quarlen: could not keep the level's record");
 }
 
+void FrontCore::PracticeMoved(const Game& game) {
+  checkPending_ = solver::PuzzleFromGame(game, checkPuzzle_) && game.state.stones > 0;
+}
+
+void FrontCore::RunCheck(const std::function<bool()>& keepGoing, double nowMs) {
+  if (!checkPending_) return;
+  checkPending_ = false;
+  solver::Limits limits;
+  limits.maxStates = std::min(limits.maxStates, solver::StatesWithin(checkPuzzle_, kCheckBytes));
+  limits.maxSeconds = kCheckSeconds;
+  bool stopped = false;
+  limits.between = [&](int64_t) { return !(stopped = !keepGoing()); };
+  const solver::Result result = solver::Solve(checkPuzzle_, limits);
+  if (stopped) {
+    // A key came first: the position it leaves is checked next.
+    return;
+  }
+  if (result.outcome == solver::Outcome::NoSolution) AddNotice(kNoWayOn, nowMs, 2 * kNoticeMs);
+}
+
 void FrontCore::AddNotice(const std::string& text, double nowMs, double ms) {
   if (notices_.size() == kMostNotices) notices_.erase(notices_.begin());
-  notices_.push_back(Notice{text, nowMs + ms});
+  notices_.push_back(Notice{FoldToFrontFont(text), nowMs + ms});
   Changed();
 }
 

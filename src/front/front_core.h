@@ -18,6 +18,8 @@
 #include "front/par.h"
 #include "front/progress.h"
 #include "platform/host.h"
+#include "rules/game.h"
+#include "solver/solver.h"
 
 struct FrontStart {
   bool cards = true;  // a card when a level begins (--no-cards, ?no-cards: none)
@@ -49,6 +51,19 @@ class FrontCore {
   int TakeChosenLevel();
   // The game cleared a level (Host::LevelCleared).
   void LevelCleared(const LevelResult& result);
+
+  // "No way on": a move in practice (Host::PracticeMoved) asks whether the
+  // level can still be cleared from there. The host runs the check while
+  // the game waits for a key, in slices between which keepGoing shows the
+  // picture and takes events, and stops it (false) when a key comes; a
+  // check that proves there is no way says so in a notice.
+  void PracticeMoved(const Game& game);
+  bool checkPending() const { return checkPending_; }
+  void RunCheck(const std::function<bool()>& keepGoing, double nowMs);
+  static constexpr const char* kNoWayOn = "No way to clear from here \u2014 Backspace undoes";
+  // The bounds of one check: memory and time.
+  static constexpr int64_t kCheckBytes = int64_t{64} << 20;
+  static constexpr double kCheckSeconds = 2.0;
 
   // Notices: each stands for `ms` and then goes.
   void AddNotice(const std::string& text, double nowMs, double ms = kNoticeMs);
@@ -90,6 +105,8 @@ class FrontCore {
   // The last level cleared, for the next card.
   std::optional<LevelResult> lastClear_;
   std::optional<LevelBest> bestBefore_;
+  bool checkPending_ = false;
+  solver::Puzzle checkPuzzle_;
   struct Notice {
     std::string text;
     double until;

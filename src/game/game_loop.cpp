@@ -149,14 +149,16 @@ PassEnd Play(Game& game, ShownKeys& shown, bool clearedEndsRun, PracticeUndo* pr
       ++keysUsed;
       HandleArrowKey(game, d);
       if (game.state.restartFlag == 1) return PassEnd::Fell;
+      if (practice != nullptr) CurrentHost().PracticeMoved(game);
     } else if (key == keys::Space) {
       if (practice != nullptr) practice->BeforeMove(game, keysUsed);
       ++keysUsed;
       HandleJumpKey(game);
       if (game.state.restartFlag == 1) return PassEnd::Fell;
+      if (practice != nullptr) CurrentHost().PracticeMoved(game);
     } else if (practice != nullptr && key == keys::Backspace) {
       // Practice: the last move taken back, a fall's included.
-      practice->Undo(game, keysUsed);
+      if (practice->Undo(game, keysUsed)) CurrentHost().PracticeMoved(game);
     } else if (practice != nullptr && (key == "r" || key == "R")) {
       // Practice: the level again from its start, no life lost, no bonus.
       const GameState& start = practice->levelStart();

@@ -12,6 +12,8 @@
 #include "platform/screen.h"
 #include "platform/sound.h"
 
+struct Game;  // rules/game.h
+
 // A key as the keyboard poll returns it: one character, or NUL followed by
 // the PC scan-code character of an extended key.
 using KeyCode = std::string;
@@ -108,6 +110,9 @@ class Host {
   // The menu waits for a key with item `selection` (0 ... 4) highlighted;
   // -1 when the wait is over.
   virtual void MenuWaits(int) {}
+  // A move in practice left the game so (a front end may ask the solver
+  // whether the level can still be cleared from there, while it waits).
+  virtual void PracticeMoved(const Game&) {}
   // The game cleared a level (a front end keeps the player's records).
   virtual void LevelCleared(const LevelResult&) {}
   // A level the player chose to practise in the front end's chooser (taken

@@ -77,6 +77,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void TakingText(bool taking) override { takingText_ = taking; }
   void LevelCleared(const LevelResult& result) override;
   int TakeChosenLevel() override;
+  void PracticeMoved(const Game& game) override { front_.PracticeMoved(game); }
   // A notice that stands for `ms` (a refusal at start-up stands longer).
   void ShowNoticeFor(const std::string& text, double ms);
 

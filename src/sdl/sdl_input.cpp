@@ -117,6 +117,19 @@ bool SdlHost::PollKey(KeyCode& key) {
     if (keys_.empty() && emptyPolls_ < 2) ++emptyPolls_;
     if (replaying_ && !Paused() && emptyPolls_ >= 2) RunReplay();
   }
+  if (keys_.empty() && front_.checkPending() && !Paused()) {
+    // "No way on": the solver looks at the position while the game waits,
+    // the window drawing and taking events between its slices; a key stops it.
+    front_.RunCheck(
+        [this] {
+          WaitForEvent(0);
+          PresentIfDue();
+          if (closeRequested_ || X11WindowGone()) EndOnClose();
+          return keys_.empty();
+        },
+        SteadyMsNow());
+    repaint_ = true;
+  }
   if (keys_.empty()) {
     PresentIfDue();
     // Returns at once when events are pending, or with the first one to come;

@@ -165,6 +165,18 @@ bool WebHost::PollKey(KeyCode& key) {
   // On the way to a tapped menu item the menu's discard of pending keys
   // does not wait: the next key towards it comes at once.
   if (keys_.empty() && menuTarget_ >= 0 && !front_.cardShown()) return false;
+  if (keys_.empty() && front_.checkPending() && !front_.cardShown()) {
+    // "No way on": the solver looks at the position while the game waits,
+    // the browser getting its turn between its slices; a key stops it.
+    front_.RunCheck(
+        [this] {
+          PresentIfChanged();
+          Wait(0);
+          TakeInput();
+          return keys_.empty();
+        },
+        emscripten_get_now());
+  }
   if (keys_.empty() || front_.cardShown()) {
     PresentIfChanged();
     int64_t wait = kIdleWaitMs;

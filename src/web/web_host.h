@@ -40,6 +40,7 @@ class WebHost : public Host {
   void ShowNotice(const std::string& text) override;
   void LevelCleared(const LevelResult& result) override;
   int TakeChosenLevel() override;
+  void PracticeMoved(const Game& game) override { front_.PracticeMoved(game); }
   // Through Web Audio (web/sound.js, web_sound.cpp); M mutes.
   void PlaySound(Sound sound) override;
   void ShowPanel(const FrontPanel& panel) override;
