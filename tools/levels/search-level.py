@@ -8,6 +8,10 @@ climb changes one or two cells at a time and keeps a change when the level
 still passes `quarlen-solve --check` (its needs line proven, no stone out of
 reach, the key budget) and grades at least as high. With --shape only the
 stones of the drawing change their kind, so the shape stays as drawn.
+With --beat-careful a climb keeps a change when the careful player (and
+then the player looking one decision ahead) clears the level less often,
+or as often at a grade at least as high: a search for levels that ask for
+planning.
 prune then takes away every stone (or turns a special stone into a single
 stone) whose loss keeps the grade within --slack of the start: what is left
 plays a part. Both keep the source's comment, name, hint and needs lines;
@@ -45,6 +49,11 @@ class Grader:
 
     def grade(self, board):
         """The grade of a board that passes --check, else None."""
+        score = self.score(board)
+        return None if score is None else score[-1]
+
+    def score(self, board):
+        """(-careful, -ahead1, grade) of a board that passes --check, else None."""
         cells = "".join("".join(row) for row in board).replace(".", " ")
         with open(self.file, "w", encoding="ascii") as f:
             f.write(cells + "needs: " + self.needs + "\n")
@@ -53,30 +62,37 @@ class Grader:
         m = re.match(r"grade=(\d+) keys=(\d+) proven=yes", line)
         if not m or int(m[2]) > self.max_keys:
             return None
+        careful = re.search(r"careful=([0-9.]+) ahead1=([0-9.]+)", line)
+        if not careful:
+            return None
         check = subprocess.run([self.solve, "--check", "--max-states", "1000000", "--max-seconds", "10",
                                 self.file], capture_output=True)
-        return int(m[1]) if check.returncode == 0 else None
+        if check.returncode != 0:
+            return None
+        return (-float(careful[1]), -float(careful[2]), int(m[1]))
 
 
-def climb(board, grader, letters, iterations, shape, rng):
+def climb(board, grader, letters, iterations, shape, rng, beat_careful=False):
+    measure = grader.score if beat_careful else grader.grade
     used = [(r, c) for r in range(22) for c in range(32) if board[r][c] != "."]
     rows = [r for r, _ in used]
     cols = [c for _, c in used]
     area = [(r, c) for r in range(max(0, min(rows) - 1), min(21, max(rows) + 1) + 1)
             for c in range(max(0, min(cols) - 1), min(31, max(cols) + 1) + 1)]
-    best = grader.grade(board)
+    best = measure(board)
     print("start", best, flush=True)
-    best = -1 if best is None else best
+    if best is None:
+        best = (-2.0, -2.0, -1) if beat_careful else -1
     for step in range(iterations):
         trial = [row[:] for row in board]
         for _ in range(rng.choice((1, 1, 2))):
             cells = [(r, c) for r, c in (used if shape else area) if trial[r][c] not in "IJKL"]
             r, c = rng.choice(cells)
             trial[r][c] = rng.choice(letters)
-        g = grader.grade(trial)
+        g = measure(trial)
         if g is not None and g >= best:
             if g > best:
-                print(f"step {step}: grade {g}", flush=True)
+                print(f"step {step}: {'careful, ahead 1, grade' if beat_careful else 'grade'} {g}", flush=True)
             best, board = g, trial
     return board
 
@@ -118,6 +134,8 @@ def main():
     p.add_argument("--max-keys", type=int, default=90)
     p.add_argument("--slack", type=int, default=0, help="grade a prune may give away")
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--beat-careful", action="store_true",
+                   help="climb towards a lower careful and one-ahead chance, then a higher grade")
     a = p.parse_args()
     if not re.fullmatch(r"[.B-HMNOP]+", a.letters):
         sys.exit("--letters takes . and B C D E F G H M N O P")
@@ -127,7 +145,7 @@ def main():
         needs = next((l[6:].strip() for l in head if l.startswith("needs:")), "")
     grader = Grader(a.build, needs, a.max_keys)
     if a.mode == "climb":
-        board = climb(board, grader, a.letters, a.iterations, a.shape, random.Random(a.seed))
+        board = climb(board, grader, a.letters, a.iterations, a.shape, random.Random(a.seed), a.beat_careful)
     else:
         board = prune(board, grader, a.slack)
     with open(a.output, "w", encoding="ascii") as f:
