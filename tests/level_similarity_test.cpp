@@ -64,8 +64,7 @@ TEST(LevelSimilarity, TableOfShares) {
 
 // Pairs still alike while their levels are being redrawn; the list only
 // shrinks, and a pair on it that is no longer alike must leave it.
-const std::vector<std::array<size_t, 2>> kStillAlike = {
-    {1, 27}, {5, 7}, {5, 9}, {7, 9}, {10, 20}, {11, 12}, {11, 19}, {18, 23}, {24, 28}};
+const std::vector<std::array<size_t, 2>> kStillAlike = {};
 
 TEST(LevelSimilarity, NoTwoShippedBoardsAlike) {
   std::vector<std::vector<Cell>> boards;

@@ -57,7 +57,7 @@ races=0
 # (made single stones, the level still clears), whose red stones stand
 # without a reverse stone, or (among the first ten) whose careful chance is
 # below 0.8: only these may fail for now. The list only shrinks.
-redrawing=" 5 8 9 12 14 16 18 21 22 28 29 30 "
+redrawing=" "
 first_red=""
 for src in "${sources[@]}"; do
   name="$(basename "$src" .txt)"
