@@ -21,18 +21,25 @@ EM_JS(int, quarlen_asked_level, (), {
   return value.length >= 1 && value.length <= 4 && Number.isInteger(n) && String(n) === value && n >= 1 ? n : -1;
 });
 EM_JS(int, quarlen_asked_no_cards, (), { return new URLSearchParams(location.search).has('no-cards') ? 1 : 0; });
+// ?record: the play is written down, for the page's "Save the play" link.
+EM_JS(int, quarlen_asked_record, (), { return new URLSearchParams(location.search).has('record') ? 1 : 0; });
 
 int main() {
   // The page's fonts and levels under /bundle, everything the game writes in
   // /quarlen, which the page keeps in the browser's storage (web/host.js).
   UseMergedFolders("/quarlen", "/bundle");
   PowerOn();
-  WebHost host(quarlen_asked_no_cards() == 0);
+  const bool record = quarlen_asked_record() != 0;
+  WebHost host(quarlen_asked_no_cards() == 0, record);
   // "Start Game" begins at the level asked for, as practice; a level the
   // page does not have is said so, and the game begins at level 1.
   const int level = quarlen_asked_level();
   int16_t firstGameLevel = 1;
-  if (level > 0 && FileExists(LevelFileName(level))) {
+  if (level != 0 && record) {
+    // A recorded play begins its game at level 1, as a key script does.
+    host.PrintLine("?level= cannot go with ?record: the game begins at level 1.");
+    host.SayAtStart("?level= cannot go with ?record");
+  } else if (level > 0 && FileExists(LevelFileName(level))) {
     firstGameLevel = static_cast<int16_t>(level);
   } else if (level != 0) {
     // Said over the menu too, where the player looks.
@@ -41,6 +48,7 @@ int main() {
     host.SayAtStart(refusal);
   }
   const int status = RunProgram(host, firstGameLevel);
+  host.SendRecording();
   quarlen_ended(status);
   return status;
 }

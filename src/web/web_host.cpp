@@ -24,6 +24,9 @@ EM_JS(void, quarlen_wait, (int ms, int keysHeld), {
 });
 EM_JS(void, quarlen_present, (const uint8_t* rgba), { Module.quarlenHost.present(rgba); });
 EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(shown !== 0); });
+EM_JS(void, quarlen_recording, (const char* text), {
+  if (Module.quarlenRecord) Module.quarlenRecord.text(UTF8ToString(text));
+});
 EM_JS(void, quarlen_card_text, (const char* text), { Module.quarlenHost.cardText(UTF8ToString(text)); });
 EM_JS(void, quarlen_contrast_shown, (int on), { Module.quarlenContrast.shown(on !== 0); });
 EM_JS(void, quarlen_print_line, (const char* line), { Module.quarlenHost.printLine(UTF8ToString(line)); });
@@ -72,9 +75,16 @@ KeyCode KeyOfCode(int code) {
 }
 }  // namespace
 
-WebHost::WebHost(bool cards) : rgba_(kRgbaBytes) {
+WebHost::WebHost(bool cards, bool record) : rgba_(kRgbaBytes) {
   FrontStart start;
   start.cards = cards;
+  // A level chosen in the chooser would be no part of the recording.
+  start.chooser = !record;
+  if (record) {
+    // The recording counts the program's calls from its very first one.
+    recorder_ = std::make_unique<PlayRecorder>();
+    SetSeedWatcher([this](double seed) { recorder_->Seeded(seed); });
+  }
   start.progressFile = kProgressFile;
   front_ = FrontCore(start, [this](const std::string& line) { PrintLine(line); });
   // A damaged file is said once and written anew at the next change.
@@ -142,7 +152,39 @@ bool WebHost::NoticesShown() {
   return front_.noticesShown();
 }
 
+WebHost::~WebHost() {
+  if (recorder_) SetSeedWatcher(nullptr);
+}
+
+void WebHost::SendRecording() {
+  if (!recorder_) return;
+  const std::string text = recorder_->Text();
+  recordingSentSize_ = text.size();
+  recordingSentMs_ = emscripten_get_now();
+  quarlen_recording(text.c_str());
+}
+
 bool WebHost::PollKey(KeyCode& key) {
+  const bool got = PollKeyUnrecorded(key);
+  if (recorder_) {
+    recorder_->KeyPolled(got ? &key : nullptr);
+    // The page gets the play so far about once a second, for its download.
+    if (emscripten_get_now() - recordingSentMs_ >= 1000) SendRecording();
+  }
+  return got;
+}
+
+void WebHost::DiscardKeys() {
+  // A recording holds no key the game threw away: no polls then.
+  if (!recorder_) {
+    Host::DiscardKeys();
+    return;
+  }
+  TakeInput();
+  keys_.clear();
+}
+
+bool WebHost::PollKeyUnrecorded(KeyCode& key) {
   TakeInput();
   if (front_.cardShown() && !keys_.empty()) {
     // The keys go to the card and its chooser, no further; once the card
@@ -197,6 +239,12 @@ bool WebHost::PollKey(KeyCode& key) {
 }
 
 bool WebHost::TakeKeyBetweenWork(KeyCode& key) {
+  const bool got = TakeKeyUnrecorded(key);
+  if (recorder_) recorder_->KeyPolled(got ? &key : nullptr);
+  return got;
+}
+
+bool WebHost::TakeKeyUnrecorded(KeyCode& key) {
   // The browser gets its turn (input, pictures) and the work goes on.
   PresentIfChanged();
   Wait(0);
@@ -252,7 +300,9 @@ double WebHost::RawClock() {
     // Held while the card shows; the page sleeps until a key (or a notice
     // or a held key's repeat that is due) wakes it.
     Wait(WaitUntilDue(kIdleWaitMs));
-    return clock_.Read(0);
+    const double held = clock_.Read(0);
+    if (recorder_) recorder_->ClockRead(held);
+    return held;
   }
   double seconds = PageClock();
   auto tick = static_cast<int64_t>(std::floor(seconds / kTimerTick));
@@ -268,10 +318,17 @@ double WebHost::RawClock() {
   waitedSinceClock_ = false;
   lastTick_ = tick;
   lastReading_ = seconds;
+  if (recorder_) recorder_->ClockRead(lastReading_);
   return lastReading_;
 }
 
 DateTime WebHost::Now() {
+  const DateTime now = LocalNow();
+  if (recorder_) recorder_->DateRead(now);
+  return now;
+}
+
+DateTime WebHost::LocalNow() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) return DateTime{};

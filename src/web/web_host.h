@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,15 @@
 #include "front/pause_clock.h"
 #include "front/window_settings.h"
 #include "platform/host.h"
+#include "platform/play_record.h"
 
 class WebHost : public Host {
  public:
-  explicit WebHost(bool cards = true);
+  // record: the play is written down (?record) and offered as a download.
+  explicit WebHost(bool cards = true, bool record = false);
+  ~WebHost() override;
+  // The recording so far goes to the page now (at the end of the program).
+  void SendRecording();
   // A notice over the first picture (a refused ?level=).
   void SayAtStart(const std::string& text) { startNotice_ = text; }
 
@@ -30,9 +36,11 @@ class WebHost : public Host {
   void CloseDisplay() override;
   void PrintLine(const std::string& line) override;
   bool PollKey(KeyCode& key) override;
+  void DiscardKeys() override;
   bool TakeKeyBetweenWork(KeyCode& key) override;
   double RawClock() override;
   DateTime Now() override;
+  DateTime LocalNow();
   // Drawn over the canvas's picture, never into display memory. The card
   // holds the game's clock and keys until a key closes it (that key goes no
   // further); a notice stands for two seconds.
@@ -104,5 +112,11 @@ class WebHost : public Host {
   uint64_t overlayShownChanges_ = 0;
   std::vector<uint32_t> overlayFrame_;
   PauseClock clock_;
+  // While a play is recorded: every key poll, clock and date reading.
+  std::unique_ptr<PlayRecorder> recorder_;
+  bool PollKeyUnrecorded(KeyCode& key);
+  bool TakeKeyUnrecorded(KeyCode& key);
+  double recordingSentMs_ = -1e9;
+  size_t recordingSentSize_ = 0;
   double lastReading_ = -1;  // what the clock read last, -1 before the first reading
 };

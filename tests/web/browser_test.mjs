@@ -575,6 +575,28 @@ async function Cards(browser, url) {
   return page.errors;
 }
 
+// ---- a recorded play ------------------------------------------------------------
+// ?record writes the play down as the window's --record does; the page's
+// "Save the play" link holds it, and quarlen-script replays it to the very
+// picture the page shows.
+async function Recording(browser, url) {
+  const page = await browser.NewPage();
+  await page.Navigate(`${url}&record`);
+  await page.WaitFor(Running, 'the menu of a recorded play');
+  await Keys(page, 'Enter', 'Right', 'Right', 'Down', 'Esc', 'Down');
+  await page.WaitFor(`Module.quarlenRecord.last.includes('key Esc\\n') && ` +
+    `Module.quarlenRecord.last.trimEnd().endsWith('key Down') === false && ` +
+    `!document.getElementById('save-play').hidden`, 'the play so far handed to the page');
+  await Sleep(1500);  // the next handing over, with the last key's calls
+  const text = await page.Evaluate('Module.quarlenRecord.last');
+  Check(/^calls \d+$/m.test(text) && text.includes('key Down\n'), 'the recording is a counted key script',
+    JSON.stringify(text.slice(0, 200)));
+  const [replayed] = Dumps('recorded', `${text}\ndump end.tga\n`, ['end.tga']);
+  await Shows(page, replayed, 'the recorded play, replayed by quarlen-script, ends on the page\'s picture');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // ---- offline and a new build ----------------------------------------------------
 async function Offline(browser) {
   const copy = join(work, 'site');
@@ -937,6 +959,7 @@ async function Main() {
     errors.push(...await Touch(browser, await FreshServer()));
     errors.push(...await Gamepad(browser, await FreshServer()));
     errors.push(...await Cards(browser, await FreshServer()));
+    errors.push(...await Recording(browser, await FreshServer()));
     const offline = await Offline(browser);
     errors.push(...offline.errors);
     Check(errors.length === 0, 'no errors in the pages\' consoles', errors.join('\n  '));
