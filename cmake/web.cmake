@@ -37,14 +37,14 @@ file(COPY ${QUARLEN_BUNDLE_FILES} DESTINATION ${QUARLEN_BUNDLE_DIR})
 # The page's scripts, host.js first: they run before the program starts.
 set(QUARLEN_PAGE_SCRIPTS
   ${CMAKE_SOURCE_DIR}/web/host.js ${CMAKE_SOURCE_DIR}/web/touch.js
-  ${CMAKE_SOURCE_DIR}/web/gamepad.js ${CMAKE_SOURCE_DIR}/web/sound.js ${CMAKE_SOURCE_DIR}/web/contrast.js ${CMAKE_SOURCE_DIR}/web/record.js ${CMAKE_SOURCE_DIR}/web/offline.js)
+  ${CMAKE_SOURCE_DIR}/web/gamepad.js ${CMAKE_SOURCE_DIR}/web/sound.js ${CMAKE_SOURCE_DIR}/web/contrast.js ${CMAKE_SOURCE_DIR}/web/pause.js ${CMAKE_SOURCE_DIR}/web/record.js ${CMAKE_SOURCE_DIR}/web/offline.js)
 set(QUARLEN_PRE_JS)
 foreach(script ${QUARLEN_PAGE_SCRIPTS})
   # (one option each: the same option twice would be merged into one)
   list(APPEND QUARLEN_PRE_JS "SHELL:--pre-js ${script}")
 endforeach()
 
-add_executable(quarlen-web src/main_web.cpp src/web/web_host.cpp src/web/web_sound.cpp src/web/web_taps.cpp)
+add_executable(quarlen-web src/main_web.cpp src/web/web_host.cpp src/web/web_sound.cpp src/web/web_taps.cpp src/web/web_pause.cpp)
 target_link_libraries(quarlen-web PRIVATE quarlen_core)
 set_target_properties(quarlen-web PROPERTIES
   OUTPUT_NAME quarlen

@@ -40,7 +40,7 @@
   // stick's position in thousandths; a touch control's key pressed or let go
   // (held, it repeats); or a source with nothing held any more (0 the
   // controllers, 1 the touch controls).
-  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4, contrast: 5, tap: 6 };
+  const kInput = { key: 0, button: 1, stick: 2, letGo: 3, hold: 4, contrast: 5, tap: 6, pause: 7 };
   const inputs = [];
   let keysInProgram = 0;  // keys the program holds but has not taken yet
   let waker = null;       // ends the program's current wait
@@ -507,6 +507,9 @@
       const y = Math.floor((clientY - r.top) * kHeight / r.height);
       if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) Send(kInput.tap, x, y);
     },
+    // The page is away (hidden, without the focus) or not; toggle: the player
+    // paused or went on (the Pause key or button).
+    pause(away, toggle) { Send(kInput.pause, away ? 1 : 0, toggle ? 1 : 0); },
     // The stones' contrast look on or off (kept in the page's settings).
     contrast(on) { Send(kInput.contrast, on ? 1 : 0); },
     notice: Notice,

@@ -62,6 +62,7 @@ enum InputKind {
   kHoldInput = 4,    // a touch control's key, pressed (1) or let go (0)
   kContrastInput = 5,  // the page's Contrast button: the stones' contrast look on (1) or off (0)
   kTapInput = 6,       // a tap on the picture at x, y (picture pixels)
+  kPauseInput = 7,     // the page away (1) or back (0); with 1 after it, the player's pause toggled
 };
 constexpr int kControllers = 0;
 constexpr int kTouch = 1;
@@ -186,6 +187,14 @@ void WebHost::DiscardKeys() {
 
 bool WebHost::PollKeyUnrecorded(KeyCode& key) {
   TakeInput();
+  if (Paused()) {
+    // Paused, no key reaches the game (nor the card); the page sleeps until
+    // the pause ends (or a notice is due).
+    keys_.clear();
+    PresentIfChanged();
+    Wait(WaitUntilDue(kIdleWaitMs));
+    return false;
+  }
   if (front_.cardShown() && !keys_.empty()) {
     // The keys go to the card and its chooser, no further; once the card
     // has closed, the clock goes on from where the card held it.
@@ -195,7 +204,7 @@ bool WebHost::PollKeyUnrecorded(KeyCode& key) {
     }
     keys_.clear();
     CardTextChanged();
-    if (!front_.cardShown()) clock_.Release(emscripten_get_now() / 1000.0);
+    if (!front_.cardShown() && !Paused()) clock_.Release(emscripten_get_now() / 1000.0);
     PresentIfChanged();
     return false;
   }
@@ -274,6 +283,8 @@ void WebHost::TakeInput() {
       add(pad_.Button(StandardPadButton(values[0]), values[1] != 0, SteadyMs()));
     } else if (kind == kStickInput) {
       add(pad_.Stick(StandardStickValue(values[0] / 1000.0), StandardStickValue(values[1] / 1000.0), SteadyMs()));
+    } else if (kind == kPauseInput) {
+      PauseInput(values[0] != 0, values[1] != 0);
     } else if (kind == kTapInput) {
       Tapped(values[0], values[1]);
     } else if (kind == kContrastInput) {
@@ -352,7 +363,7 @@ void WebHost::Wait(int milliseconds) {
 }
 
 void WebHost::PresentIfChanged() {
-  const bool overlay = front_.cardShown() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
+  const bool overlay = front_.cardShown() || Paused() || NoticesShown() || !panel_.lines.empty() || panel_.tiles;
   const uint64_t changes = overlayChanges_ + front_.changes();
   if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && changes == overlayShownChanges_))
     return;
@@ -396,7 +407,7 @@ void WebHost::PresentIfChanged() {
       return value;
     };
     const uint32_t white = pack(255, 255, 255), black = pack(0, 0, 0);
-    if (front_.cardShown()) {
+    if (front_.cardShown() || Paused()) {
       for (uint32_t& pixel : overlayFrame_) {
         uint8_t bytes[4];
         std::memcpy(bytes, &pixel, 4);
@@ -407,7 +418,7 @@ void WebHost::PresentIfChanged() {
       DrawFrontPanel(overlayFrame_, panel_, black, white,
                      [&](uint8_t index) { return pack(colours[index][0], colours[index][1], colours[index][2]); });
     }
-    front_.Draw(overlayFrame_, false, white, black);
+    front_.Draw(overlayFrame_, Paused(), white, black);
     quarlen_present(reinterpret_cast<const uint8_t*>(overlayFrame_.data()));
     return;
   }

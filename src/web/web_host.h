@@ -104,6 +104,12 @@ class WebHost : public Host {
   // target, reached by Down keys given one at each wait of the menu, then Enter.
   void Tapped(int x, int y);
   int menuSelection_ = -1;  // the menu's highlight while it waits, else -1
+  // The page's pause (web_pause.cpp): while the page is away (hidden, without
+  // the focus) or the player paused it, the game's clock stands still (as
+  // the card holds it) and no key reaches the game.
+  void PauseInput(bool away, bool toggle);
+  bool Paused() const { return pausedByPlayer_ || away_; }
+  bool pausedByPlayer_ = false, away_ = false;
   int menuTarget_ = -1;
   KeyCode plannedKey_;      // the next key towards the target, if any
   // Counts the changes of the panel; the picture is shown again only when

@@ -257,7 +257,7 @@ function CheckPlaced(layout, what) {
 const GamepadRepeatDelayMs = Number(/kRepeatDelayMs = (\d+)/.exec(
   readFileSync(join(source, 'src/front/gamepad_keys.h'), 'utf8'))[1]);
 
-const kBarNames = ['Fullscreen', 'Contrast'];
+const kBarNames = ['Fullscreen', 'Pause', 'Contrast'];
 const kTouchNames = ['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Space', 'F10'];
 
 async function Screens(browser, url) {
@@ -735,6 +735,61 @@ async function MenuTaps(browser, url) {
   return page.errors;
 }
 
+// ---- the page pauses ----------------------------------------------------------
+// The Pause key, the Pause button and a page that loses the focus hold the
+// game's clock as the window does: after seconds away the Time field shows
+// what it showed before; the picture is dimmed with the pause notice, and
+// keys do not reach the game meanwhile.
+async function Pause(browser, url) {
+  // The Time field as the page shows it.
+  const timeField = async (page) => {
+    const picture = await Canvas(page);
+    const rows = [];
+    for (let y = 468; y < 480; y++) rows.push(picture.subarray(4 * (y * kWidth + 600), 4 * (y * kWidth + 640)).toString('hex'));
+    return rows.join('');
+  };
+  // Just after the Time field has changed: a second has begun.
+  const secondBegun = async (page) => {
+    const first = await timeField(page);
+    for (let i = 0; i < 60; i++) {
+      await Sleep(25);
+      const now = await timeField(page);
+      if (now !== first) return now;
+    }
+    throw new Error('the Time field did not change within 1.5 s');
+  };
+  const page = await browser.NewPage();
+  await page.Navigate(url);
+  await page.WaitFor(Running, 'the menu for the pause');
+  await Keys(page, 'Enter');
+  const ways = [
+    ['the Pause key', () => page.Key('Pause'), () => page.Key('Pause')],
+    ['the Pause button', () => page.Evaluate(`document.getElementById('pause').click()`),
+      () => page.Evaluate(`document.getElementById('pause').click()`)],
+    ['the page losing the focus', () => page.Evaluate(`window.dispatchEvent(new Event('blur'))`),
+      () => page.Evaluate(`window.dispatchEvent(new Event('focus'))`)],
+  ];
+  for (const [way, pause, goOn] of ways) {
+    // Paused within a fraction of a second after a second began, for 2.5
+    // seconds: back, the field shows the same second.
+    const before = await secondBegun(page);
+    await pause();
+    await page.WaitFor(`document.body.dataset.paused === 'yes'`, `the pause by ${way}`);
+    await Keys(page, 'Right', 'Right');  // would move the figure if they reached the game
+    await Sleep(2500);
+    await goOn();
+    await page.WaitFor(`document.body.dataset.paused === 'no'`, `the game going on after ${way}`);
+    await Settle(page);
+    Check(await timeField(page) === before, `${way}: the Time field stood still while paused`);
+  }
+  // The keys pressed while paused did not reach the game: the figure still
+  // faces right on its start cell, as the first board shows it.
+  Check(Difference(await Canvas(page), Dumps('board', 'key Enter\ndump board.tga\n', ['board.tga'])[0], kBoardRows) === '',
+    'keys pressed while paused do not reach the game');
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // A server of its own for each part of the test: another port is another
 // origin, with storage and a lock of its own.
 const servers = [];
@@ -760,7 +815,7 @@ async function Main() {
   // QUARLEN_WEB_PARTS=Sound,Touch: only those parts of the test, for working on them.
   const only = (process.env.QUARLEN_WEB_PARTS || '').split(',').filter((n) => n !== '');
   if (only.length > 0) {
-    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast, MenuTaps };
+    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast, MenuTaps, Pause };
     try {
       const errors = [];
       for (const name of only) errors.push(...await parts[name](browser, await FreshServer()));
@@ -954,6 +1009,7 @@ async function Main() {
     errors.push(...await Sound(browser, await FreshServer()));
     errors.push(...await Contrast(browser, await FreshServer()));
     errors.push(...await MenuTaps(browser, await FreshServer()));
+    errors.push(...await Pause(browser, await FreshServer()));
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));

@@ -278,7 +278,7 @@ export class Page {
     const named = {
       Up: ['ArrowUp', 38], Down: ['ArrowDown', 40], Left: ['ArrowLeft', 37], Right: ['ArrowRight', 39],
       Enter: ['Enter', 13, '\r'], Esc: ['Escape', 27], Backspace: ['Backspace', 8], Tab: ['Tab', 9],
-      Space: [' ', 32, ' '], F1: ['F1', 112], F5: ['F5', 116], F6: ['F6', 117], F7: ['F7', 118], F10: ['F10', 121], Plus: ['+', 187, '+'], Minus: ['-', 189, '-'],
+      Space: [' ', 32, ' '], F1: ['F1', 112], F5: ['F5', 116], F6: ['F6', 117], F7: ['F7', 118], F10: ['F10', 121], Pause: ['Pause', 19], Plus: ['+', 187, '+'], Minus: ['-', 189, '-'],
     };
     let key, code, text;
     if (named[name]) [key, code, text] = named[name];
