@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "front/progress.h"
 #include "front/window_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,5 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SaveWindowSettings(file, loaded)) __builtin_trap();
   const WindowSettings back = LoadWindowSettings(file, warning);
   if (!warning.empty() || FormatWindowSettings(back) != FormatWindowSettings(loaded)) __builtin_trap();
+
+  // The same text as a folder's progress file: what is kept is within the
+  // folder's levels, and written out it reads back the same, undamaged.
+  const int levels = size == 0 ? 0 : data[0] % 70;
+  std::string damaged;
+  const Progress progress = ParseProgress(text, levels, damaged);
+  if (progress.reached < 0 || progress.reached > levels) __builtin_trap();
+  for (const auto& [level, best] : progress.best)
+    if (level < 1 || level > levels) __builtin_trap();
+  for (const char c : damaged)
+    if (c < 32 || c > 126) __builtin_trap();
+  const std::string kept = FormatProgress(progress);
+  std::string again;
+  if (FormatProgress(ParseProgress(kept, levels, again)) != kept || !again.empty()) __builtin_trap();
   return 0;
 }

@@ -15,7 +15,6 @@
 
 #include "platform/files.h"
 #include "platform/files_os.h"
-#include "platform/single_read.h"
 
 namespace fs = std::filesystem;
 
@@ -118,19 +117,6 @@ std::vector<std::string> ListCurrentDirectory() {
 // Nobody else runs: the lock is always had at once.
 FileUpdateLock::FileUpdateLock(const std::string&, const std::function<void()>&) : handle_(0), busy_(false) {}
 FileUpdateLock::~FileUpdateLock() = default;
-
-// The calls of platform/single_read.h.
-bool FileOpens(const std::string& name) { return Find(name) != nullptr; }
-
-std::optional<size_t> ReadFileInto(const std::string& name, uint8_t* buffer, size_t room) {
-  const Bytes* file = Find(name);
-  if (file == nullptr) return std::nullopt;
-  const size_t n = std::min(room, file->size());
-  // memcpy: the sanitizer's own memmove, which std::copy would reach, copies
-  // byte by byte, and a font is read for every character drawn.
-  if (n != 0) std::memcpy(buffer, file->data(), n);
-  return n;
-}
 
 // The data folder is never looked for beside the program here.
 fs::path RunningProgramPath() { return {}; }

@@ -1,7 +1,6 @@
 // The fuzz targets' files: one folder held in memory, behind the same calls
-// the game makes for its files (platform/files.h, platform/single_read.h), so
-// that an input costs no system call for the hundreds of font reads a screen
-// makes. The files present before every input (the shipped fonts and levels)
+// the game makes for its files (platform/files.h), so that an input costs no
+// system call. The files present before every input (the shipped fonts and levels)
 // are kept apart from what an input writes, so going back to them copies
 // nothing.
 #pragma once
