@@ -667,6 +667,12 @@ TEST(SolverProgram, GeneratorProvesWhatItIsAskedToNeed) {
   ASSERT_EQ(out.size(), 704u);
   WriteFile("OUT.QLV", out);
   EXPECT_EQ(RunSolver("OUT.QLV"), 0);
+  // By default a generated level keeps the rules of a shipped level: the
+  // key budget, no decoration, red stones only beside a reverse stone.
+  for (const char* options : {"--generate 11", "--generate 12 --stones DFGHCEM --columns 24 --rows 14"}) {
+    ASSERT_EQ(RunSolver(std::string(options) + " --output GEN.QLV", &out, &errors), 0) << options << ": " << errors;
+    EXPECT_EQ(RunSolver("--check GEN.QLV", &out), 0) << options << ": " << out;
+  }
   for (const char* kind : {"jump", "reverse"}) {
     ASSERT_EQ(RunSolver(std::string("--generate 5 --difficulty 2 --needs=") + kind + " --output NEED.QLV", &out, &errors), 0)
         << kind << ": " << errors;
