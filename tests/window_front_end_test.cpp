@@ -23,7 +23,8 @@ TEST(WindowSettings, WrittenAndReadBack) {
   ScratchDir dir(false);
   const fs::path file = dir.path() / "new folder" / "settings.ini";
   for (const WindowSettings s : {WindowSettings{1280, 960, true, 1}, WindowSettings{0, 0, false, 0},
-                                 WindowSettings{65535, 480, false, 64, 30}}) {
+                                 WindowSettings{65535, 480, false, 64, 30, 0, true, true},
+                                 WindowSettings{640, 480, false, 0, 0, 100, false, false}}) {
     ASSERT_TRUE(SaveWindowSettings(file, s));
     std::string warning;
     const WindowSettings back = LoadWindowSettings(file, warning);
@@ -33,7 +34,18 @@ TEST(WindowSettings, WrittenAndReadBack) {
     EXPECT_EQ(back.fullscreen, s.fullscreen);
     EXPECT_EQ(back.display, s.display);
     EXPECT_EQ(back.highestLevel, s.highestLevel);
+    EXPECT_EQ(back.volume, s.volume);
+    EXPECT_EQ(back.muted, s.muted);
+    EXPECT_EQ(back.contrast, s.contrast);
   }
+  // As the game comes (volume 80, sound on, the game's colours), the file
+  // says nothing of them.
+  ASSERT_TRUE(SaveWindowSettings(file, WindowSettings{}));
+  const std::vector<uint8_t> plain = ReadFile((file).string());
+  const std::string text(plain.begin(), plain.end());
+  EXPECT_EQ(text.find("volume"), std::string::npos);
+  EXPECT_EQ(text.find("muted"), std::string::npos);
+  EXPECT_EQ(text.find("palette"), std::string::npos);
   // Nothing but the file is left in its folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
@@ -51,6 +63,9 @@ TEST(WindowSettings, ADamagedFileGivesTheDefaultsAndOneLine) {
       "highest_level=40000\n",             //
       "fullscreen=1\nfullscreen=0\n",      // twice
       "colour=blue\n",                     // unknown
+      "volume=101\n",                      // louder than loudest
+      "muted=yes\n",                       //
+      "palette=pink\n",                    //
       "just text\n",                       //
       std::string("width=6\0" "40\n", 10),  // a NUL inside
       std::string(5000, '#'),              // far too long for what it holds
