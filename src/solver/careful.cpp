@@ -143,11 +143,16 @@ class Engine {
     bool reverseLeft = false, leaps = s.jumps > 0;
     for (int r : reverse_) reverseLeft = reverseLeft || s.values[static_cast<size_t>(r)] != 0;
     for (int j : jump_) leaps = leaps || s.values[static_cast<size_t>(j)] != 0;
+    // The wearing stones still to be found; the flood ends once it has
+    // found them all.
+    int wanted = 0;
+    for (size_t i = 0; i < kind_.size(); ++i) wanted += Wanted(s, i) ? 1 : 0;
     ++generation_;
     stack_.clear();
     stack_.push_back(s.cell);
     stamp_[static_cast<size_t>(s.cell)] = generation_;
-    while (!stack_.empty()) {
+    if (const int16_t slot = slotOf_[static_cast<size_t>(s.cell)]; slot >= 0 && Wanted(s, static_cast<size_t>(slot))) --wanted;
+    while (!stack_.empty() && wanted > 0) {
       const int at = stack_.back();
       stack_.pop_back();
       for (int k = 0; k < (leaps ? 8 : 4); ++k) {
@@ -157,15 +162,17 @@ class Engine {
         if (code == Empty || (code == NotMoveable && !reverseLeft)) continue;
         stamp_[static_cast<size_t>(next)] = generation_;
         stack_.push_back(next);
+        if (const int16_t slot = slotOf_[static_cast<size_t>(next)]; slot >= 0 && Wanted(s, static_cast<size_t>(slot))) --wanted;
       }
     }
-    for (size_t i = 0; i < kind_.size(); ++i) {
-      const uint8_t v = s.values[i];
-      const int16_t kind = kind_[i];
-      const bool wears = LandingOn(kind) == Landing::Wear ? v > 0 : kind == NotMoveable && v == 1;
-      if (wears && stamp_[static_cast<size_t>(cellOf_[i])] != generation_) return false;
-    }
-    return true;
+    return wanted == 0;
+  }
+
+  // Whether the stone of slot i is one to wear (a red stone once turned).
+  bool Wanted(const State& s, size_t i) const {
+    const uint8_t v = s.values[i];
+    const int16_t kind = kind_[i];
+    return LandingOn(kind) == Landing::Wear ? v > 0 : kind == NotMoveable && v == 1;
   }
 
   // The careful player's moves: those that clear the level, and those that
@@ -308,6 +315,23 @@ class Chance {
   // Finds the chance of every position of the chain `s` belongs to.
   void Solve(const State& s) {
     if (Full()) return;
+    {
+      // Most positions lead only to other boards: no chain to solve.
+      std::vector<Move> moves;
+      Chosen(s, moves);
+      if (overflow) return;
+      bool stays = false;
+      for (const Move& m : moves) stays = stays || (!m.cleared && SameBoard(m.to, s));
+      if (!stays) {
+        double sum = 0;
+        for (const Move& m : moves) {
+          sum += Of(m.to);
+          if (overflow) return;
+        }
+        value_[e_.Key(s)] = moves.empty() ? 0.0 : sum / static_cast<double>(moves.size());
+        return;
+      }
+    }
     std::vector<State> members{s};
     std::unordered_map<Digest, int, DigestHash> index{{e_.Key(s), 0}};
     std::vector<std::vector<std::pair<int, double>>> inside;  // member, weight
