@@ -438,9 +438,11 @@
         wakeUp();
       };
     },
-    present(rgba) {
-      picture.data.set(HEAPU8.subarray(rgba, rgba + kWidth * kHeight * 4));
-      context.putImageData(picture, 0, 0);
+    // Rows `top` to `top + rows` of the picture at `rgba` (the whole picture's bytes).
+    present(rgba, top, rows) {
+      const from = top * kWidth * 4, to = (top + rows) * kWidth * 4;
+      picture.data.set(HEAPU8.subarray(rgba + from, rgba + to), from);
+      context.putImageData(picture, 0, 0, 0, top, kWidth, rows);
       // For whoever watches the page (the browser test): pictures shown so
       // far, and when the first one came.
       const frames = Number(document.body.dataset.frames || 0) + 1;

@@ -22,7 +22,8 @@ EM_JS(int, quarlen_take_input, (int* values), { return Module.quarlenHost.takeIn
 EM_JS(void, quarlen_wait, (int ms, int keysHeld), {
   Asyncify.handleSleep(function(wakeUp) { Module.quarlenHost.wait(ms, keysHeld, wakeUp); });
 });
-EM_JS(void, quarlen_present, (const uint8_t* rgba), { Module.quarlenHost.present(rgba); });
+// The picture's rows from `top`, `rows` of them, as RGBA bytes of the whole picture.
+EM_JS(void, quarlen_present, (const uint8_t* rgba, int top, int rows), { Module.quarlenHost.present(rgba, top, rows); });
 EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(shown !== 0); });
 EM_JS(void, quarlen_recording, (const char* text), {
   if (Module.quarlenRecord) Module.quarlenRecord.text(UTF8ToString(text));
@@ -367,9 +368,25 @@ void WebHost::PresentIfChanged() {
   const uint64_t changes = overlayChanges_ + front_.changes();
   if (!displayOpen_ || (shownOnce_ && videoCard.generation == shownGeneration_ && changes == overlayShownChanges_))
     return;
+  const bool overlayChanged = changes != overlayShownChanges_;
+  // Only the rows display memory changed in need making anew, when the
+  // colours and what lies over the picture stay as they were (the Time field
+  // of a level is 12 rows a second); otherwise the whole picture.
+  const bool whole = !shownOnce_ || overlay || overlayChanged || overlayWasShown_ || settings_.contrast ||
+                     contrastShown_ || videoCard.paletteGeneration != paletteShown_;
+  int top = 0, bottom = kScreenHeight;
+  if (!whole) {
+    while (top < kScreenHeight && changedRows[static_cast<size_t>(top)] == 0) ++top;
+    while (bottom > top && changedRows[static_cast<size_t>(bottom - 1)] == 0) --bottom;
+  }
+  changedRows.fill(0);
+  overlayWasShown_ = overlay;
+  contrastShown_ = settings_.contrast;
+  paletteShown_ = videoCard.paletteGeneration;
   overlayShownChanges_ = changes;
   shownGeneration_ = videoCard.generation;
   shownOnce_ = true;
+  if (top >= bottom) return;  // written again as it was
   uint8_t colours[256][3];
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry e = GetPaletteEntry(i);
@@ -378,8 +395,8 @@ void WebHost::PresentIfChanged() {
     colours[i][2] = Expand6To8(e.b);
   }
   const uint8_t* source = displayMemory.data();
-  uint8_t* out = rgba_.data();
-  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+  uint8_t* out = rgba_.data() + static_cast<ptrdiff_t>(top) * kScreenWidth * 4;
+  for (int i = top * kScreenWidth; i < bottom * kScreenWidth; ++i) {
     const uint8_t* c = colours[source[i]];
     out[0] = c[0];
     out[1] = c[1];
@@ -419,8 +436,8 @@ void WebHost::PresentIfChanged() {
                      [&](uint8_t index) { return pack(colours[index][0], colours[index][1], colours[index][2]); });
     }
     front_.Draw(overlayFrame_, Paused(), white, black);
-    quarlen_present(reinterpret_cast<const uint8_t*>(overlayFrame_.data()));
+    quarlen_present(reinterpret_cast<const uint8_t*>(overlayFrame_.data()), 0, kScreenHeight);
     return;
   }
-  quarlen_present(rgba_.data());
+  quarlen_present(rgba_.data(), top, bottom - top);
 }

@@ -81,6 +81,9 @@ class WebHost : public Host {
 
   bool displayOpen_ = false;
   uint64_t shownGeneration_ = 0;
+  uint64_t paletteShown_ = 0;
+  bool overlayWasShown_ = false;
+  bool contrastShown_ = false;
   bool shownOnce_ = false;
   // How often the program has read the clock since the last key poll.
   int clockReads_ = 0;
