@@ -2,18 +2,25 @@
 // keys held and let go and a controller's buttons and stick over a running
 // clock (only keys of the game come out, each repeat at or after its time),
 // the sounds started, mixed, muted and turned up and down, the contrast
-// palette's stones found in a screen made of the input, and the editor's
-// panel drawn with the input's lines. Nothing lands outside its frame.
+// palette's stones found in a screen made of the input, the editor's panel
+// drawn with the input's lines, the level chooser opened on levels of the
+// input's names and moved through by its keys, the pause clock held and let
+// go, and the stars of a clear against its par. Nothing lands outside its
+// frame.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "front/chooser.h"
 #include "front/contrast_stones.h"
 #include "front/front_panel.h"
 #include "front/gamepad_keys.h"
 #include "front/held_keys.h"
+#include "front/par.h"
+#include "front/pause_clock.h"
 #include "front/sound_mixer.h"
 #include "front/sound_synth.h"
 #include "front/standard_gamepad.h"
@@ -108,6 +115,61 @@ void Pictures(Bytes& in, const uint8_t* data, size_t size) {
   std::vector<uint32_t> frame(640 * 480, 0);
   DrawFrontPanel(frame, panel, 1, 2, [](uint8_t index) { return 3 + static_cast<uint32_t>(index); });
 }
+
+
+std::string Text(Bytes& in) {
+  std::string text;
+  for (int c = in.next() % 40; c > 0; --c) text.push_back(static_cast<char>(in.next()));
+  return text;
+}
+
+void Chooser(Bytes& in) {
+  std::vector<ChooserLevel> levels;
+  for (int n = in.next() % 70; n > 0 && in.more(); --n) {
+    ChooserLevel level;
+    level.level = static_cast<int>(levels.size()) + 1;
+    level.name = Text(in);
+    if (in.next() % 4 == 0) level.chapter = Text(in);
+    const uint8_t b = in.next();
+    if (b & 1) level.best = LevelBest{in.next(), in.next()};
+    if (b & 2) level.par = in.next();
+    level.locked = (b & 4) != 0;
+    for (const char c : ChooserLine(level))
+      if (c < 32 || c > 126) __builtin_trap();
+    const int stars = StarsFor(level.best ? level.best->keys : 0, level.par);
+    if (stars < 0 || stars > 3) __builtin_trap();
+    levels.push_back(level);
+  }
+  LevelChooser chooser;
+  chooser.Open(levels, static_cast<int8_t>(in.next()));
+  std::vector<uint32_t> frame(640 * 480, 0);
+  for (int k = 0; k < 32 && in.more() && chooser.open(); ++k) {
+    const ChooserMove move = chooser.Key(kKeys[in.next() % std::size(kKeys)]);
+    if (move == ChooserMove::Chosen && (chooser.selected() < 1 || chooser.selected() > static_cast<int>(levels.size())))
+      __builtin_trap();
+    if (chooser.VisibleLines().size() > static_cast<size_t>(LevelChooser::kPageLines) + 2) __builtin_trap();
+  }
+  chooser.Draw(frame, 1, 2);
+  for (const uint32_t pixel : frame)
+    if (pixel > 2) __builtin_trap();
+  for (const ParSource source : {ParSource::Shipped, ParSource::Folder})
+    if (const auto par = LevelPar(in.next(), source); par && *par < 0) __builtin_trap();
+}
+
+void Clock(Bytes& in) {
+  PauseClock clock;
+  double now = 0;
+  for (int op = 0; op < 16 && in.more(); ++op) {
+    const uint8_t b = in.next();
+    now += b / 16.0;
+    switch (b % 3) {
+      case 0: clock.Hold(clock.Read(now), now); break;
+      case 1: clock.Release(now); break;
+      default: clock.Shift(static_cast<int8_t>(in.next()) / 8.0);
+    }
+    if (!std::isfinite(clock.Read(now))) __builtin_trap();
+  }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,5 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Keys(in);
   Sounds(in);
   Pictures(in, data, size);
+  Chooser(in);
+  Clock(in);
   return 0;
 }

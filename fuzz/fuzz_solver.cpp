@@ -8,7 +8,6 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "solver/careful.h"
 #include "solver/check.h"
 #include "solver/grade.h"
 #include "solver/level_text.h"
@@ -48,21 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.outcome == solver::Outcome::Solved && result.keys.size() <= 12 && complete && count == 0)
     __builtin_trap();
   (void)solver::CountStones(puzzle);
-  // The careful player of the grading, within small bounds: its chances are
-  // chances, and a level it clears for sure has every stone within reach.
-  solver::CarefulLimits careful;
-  careful.maxPositions = 20000;
-  careful.maxReachable = 20000;
-  const solver::CarefulFigures figures = solver::CarefulPlayer(puzzle, careful);
-  if (!(figures.careful >= 0 && figures.careful <= 1) || figures.lookahead < -1 ||
-      figures.lookahead > solver::kMostLookahead || figures.computed < 0 ||
-      figures.computed > solver::kMostLookahead + 1 || figures.positions < 0)
-    __builtin_trap();
-  for (int k = 0; k < figures.computed; ++k)
-    if (!(figures.ahead[k] >= 0 && figures.ahead[k] <= 1)) __builtin_trap();
-  bool reachableComplete = false;
-  if (solver::Reachable(puzzle, 20000, reachableComplete) < 0) __builtin_trap();
-  (void)solver::AllStonesReachable(puzzle);
 
   if (size == 704) return 0;
   solver::LevelText text;

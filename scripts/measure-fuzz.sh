@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -gt 0 ] || set -- build/fuzz
-targets=${QUARLEN_FUZZ_TARGETS:-"font level highscore script program settings command_line files solver card generator tools front"}
+targets=${QUARLEN_FUZZ_TARGETS:-"font level highscore script program settings command_line files solver card generator tools front careful"}
 cpu_ms() {  # build target count: least processor milliseconds of three runs of count passes
   # Passes as the corpus given again and again, so that no input follows
   # itself; beyond 500 of them (a command line's length) each such pass

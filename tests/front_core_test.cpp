@@ -376,3 +376,16 @@ TEST_F(FrontCoreTest, APositionWithNoWayOnIsSaidAfterTheCheck) {
   core.PracticeMoved(cleared);
   EXPECT_FALSE(core.checkPending());
 }
+
+namespace {
+// Names and chapters in UTF-8 show in the font's characters, as on the card.
+TEST(Chooser, NamesAndChaptersInUtf8AreFoldedIntoTheFont) {
+  ChooserLevel level;
+  level.level = 3;
+  level.name = "Caf\xc3\xa9 cr\xc3\xa8me";
+  const std::string line = ChooserLine(level);
+  EXPECT_NE(line.find("Cafe creme "), std::string::npos) << line;
+  for (const char c : line) EXPECT_TRUE(c >= 32 && c <= 126) << line;
+  EXPECT_EQ(ChapterHeading("2 \xc3\x9c" "ber"), "Chapter 2: Uber");
+}
+}  // namespace

@@ -15,7 +15,7 @@ build=$(pwd)/build/fuzz  # absolute: the targets work in a scratch folder of the
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARLEN_FUZZ=ON \
   -DQUARLEN_SANITIZE=ON -DQUARLEN_TESTS=OFF -DQUARLEN_WINDOW=OFF -DQUARLEN_WERROR=ON \
   ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER}
-targets=(font level highscore script program settings command_line files solver card generator tools front)
+targets=(font level highscore script program settings command_line files solver card generator tools front careful)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1

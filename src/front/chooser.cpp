@@ -29,14 +29,17 @@ std::string ChooserLine(const ChooserLevel& level) {
   std::string line = RightAligned(std::to_string(level.level), 3);
   line.append(" ");
   if (level.locked) return line.append("locked");
-  line.append(Padded(level.name.empty() ? "Level " + std::to_string(level.level) : level.name, kNameColumns));
+  // A name in UTF-8 in the font's characters, as on the level card.
+  const std::string name = FoldToFrontFont(level.name);
+  line.append(Padded(name.empty() ? "Level " + std::to_string(level.level) : name, kNameColumns));
   line.append(" best ").append(RightAligned(level.best ? std::to_string(level.best->keys) : "-", 3));
   line.append("  par ").append(RightAligned(level.par ? std::to_string(*level.par) : "-", 3));
   if (level.best) line.append(" ").append(static_cast<size_t>(StarsFor(level.best->keys, level.par)), '*');
   return line;
 }
 
-std::string ChapterHeading(const std::string& chapter) {
+std::string ChapterHeading(const std::string& text) {
+  const std::string chapter = FoldToFrontFont(text);
   const size_t blank = chapter.find(' ');
   const std::string number = chapter.substr(0, blank);
   const bool numbered = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
