@@ -541,7 +541,7 @@ class Pruner {
 // differ from it only in the jumps held and the spare stones left.
 class StateStore {
  public:
-  explicit StateStore(const Rules& r) : rules_(r), words_(r.words) { table_.assign(1 << 16, -1); }
+  explicit StateStore(const Rules& r) : rules_(r), words_(r.words) { table_.assign(1 << 10, -1); }
 
   int64_t Size() const { return static_cast<int64_t>(parent_.size()); }
   const uint64_t* Packed(int32_t node) const { return &arena_[static_cast<size_t>(node) * static_cast<size_t>(words_)]; }
