@@ -9,6 +9,7 @@
 #include "game/level.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/key_script.h"
 #include "web/web_host.h"
 
 EM_JS(void, quarlen_ended, (int status), { Module.quarlenHost.ended(status); });
@@ -21,6 +22,8 @@ EM_JS(int, quarlen_asked_level, (), {
   return value.length >= 1 && value.length <= 4 && Number.isInteger(n) && String(n) === value && n >= 1 ? n : -1;
 });
 EM_JS(int, quarlen_asked_no_cards, (), { return new URLSearchParams(location.search).has('no-cards') ? 1 : 0; });
+// ?replay: a recorded play the player chooses is played back.
+EM_JS(int, quarlen_asked_replay, (), { return new URLSearchParams(location.search).has('replay') ? 1 : 0; });
 // ?record: the play is written down, for the page's "Save the play" link.
 EM_JS(int, quarlen_asked_record, (), { return new URLSearchParams(location.search).has('record') ? 1 : 0; });
 
@@ -46,6 +49,19 @@ int main() {
     const std::string refusal = level > 0 ? NoSuchLevel(level) : std::string("There is no level of that name");
     host.PrintLine(refusal + ": the game begins at level 1.");
     host.SayAtStart(refusal);
+  }
+  if (quarlen_asked_replay() != 0) {
+    // The recorded play the player chose, from the very first call.
+    std::string error;
+    auto script = ParseKeyScript(host.AwaitReplayFile(), error);
+    if (script && script->counted) {
+      firstGameLevel = 1;
+      host.StartReplay(std::move(*script));
+    } else {
+      const std::string refusal = script ? "That file is no recorded play" : "The play cannot be read: " + error;
+      host.PrintLine(refusal);
+      host.SayAtStart(refusal.substr(0, 48));
+    }
   }
   const int status = RunProgram(host, firstGameLevel);
   host.SendRecording();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -28,6 +29,19 @@ EM_JS(void, quarlen_show_display, (int shown), { Module.quarlenHost.showDisplay(
 EM_JS(void, quarlen_recording, (const char* text), {
   if (Module.quarlenRecord) Module.quarlenRecord.text(UTF8ToString(text));
 });
+// The text of the recorded play the player chose (?replay), once, or null.
+EM_JS(char*, quarlen_replay_text, (), {
+  const r = Module.quarlenRecord;
+  if (!r || r.replayText === null || r.replayText === undefined) return 0;
+  const text = r.replayText;
+  r.replayText = null;
+  const bytes = lengthBytesUTF8(text) + 1;
+  const p = _malloc(bytes);
+  stringToUTF8(text, p, bytes);
+  return p;
+});
+// The replay is over (for whoever watches the page: the browser test).
+EM_JS(void, quarlen_replay_over, (), { document.body.dataset.replay = 'over'; });
 EM_JS(void, quarlen_card_text, (const char* text), { Module.quarlenHost.cardText(UTF8ToString(text)); });
 EM_JS(void, quarlen_contrast_shown, (int on), { Module.quarlenContrast.shown(on !== 0); });
 EM_JS(void, quarlen_print_line, (const char* line), { Module.quarlenHost.printLine(UTF8ToString(line)); });
@@ -158,6 +172,98 @@ WebHost::~WebHost() {
   if (recorder_) SetSeedWatcher(nullptr);
 }
 
+std::string WebHost::AwaitReplayFile() {
+  for (;;) {
+    if (char* text = quarlen_replay_text()) {
+      std::string s(text);
+      std::free(text);
+      return s;
+    }
+    Wait(200);
+  }
+}
+
+void WebHost::StartReplay(KeyScript script) {
+  replay_ = KeyScriptPlayer(std::move(script));
+  replaying_ = true;
+  front_ = FrontCore(FrontStart{false, {}, ParSource::Shipped, false}, {});
+}
+
+bool WebHost::ReplayCall() {
+  if (!replaying_) return false;
+  // Calls without news pass at once; the browser still gets its turn.
+  if (emscripten_get_now() - lastYieldMs_ >= 20) {
+    PresentIfChanged();
+    Wait(0);
+    lastYieldMs_ = emscripten_get_now();
+  }
+  // A key of the player's (not one the script gave) ends the replay; the
+  // player plays on from there.
+  const size_t given = keys_.size();
+  TakeInput();
+  if (keys_.size() > given) {
+    keys_.resize(given);
+    EndReplay();
+    return false;
+  }
+  if (!replay_.BeforeCall(*this) || playerTookOver_) {
+    playerTookOver_ = false;
+    EndReplay();
+    return false;
+  }
+  return true;
+}
+
+void WebHost::EndReplay() {
+  if (!replaying_) return;
+  replaying_ = false;
+  replayDateSet_ = false;
+  // The game's clock goes on from where the script left it.
+  clock_.Shift(static_cast<double>(replayClockMs_) / 1000.0 - PageClock());
+  replay_.Clear();
+  quarlen_replay_over();
+}
+
+void WebHost::GiveKeys(std::vector<KeyCode> keys, std::string typed) {
+  for (KeyCode& k : keys) keys_.push_back(std::move(k));
+  for (const char c : typed) keys_.push_back(KeyCode(1, c));
+}
+
+void WebHost::SetClock(int64_t milliseconds) {
+  constexpr int64_t kDayMs = 86400LL * 1000, kLongestStepMs = 5000;
+  const int64_t step = ((milliseconds - replayClockMs_) % kDayMs + kDayMs) % kDayMs;
+  replayClockMs_ = milliseconds;
+  if (!replayPaced_ || step > kLongestStepMs) {
+    // The first time, and after a jump of the clock, the pace starts afresh.
+    replayPaced_ = true;
+    paceBaseMs_ = emscripten_get_now();
+    paceClockMs_ = milliseconds;
+    return;
+  }
+  // At the script's pace: its clock's time is due in real time; the page
+  // shows the picture and takes its turn meanwhile.
+  const int64_t sincePace = ((milliseconds - paceClockMs_) % kDayMs + kDayMs) % kDayMs;
+  const double due = paceBaseMs_ + static_cast<double>(sincePace);
+  PresentIfChanged();
+  const size_t given = keys_.size();
+  for (double left = due - emscripten_get_now(); left > 0; left = due - emscripten_get_now()) {
+    Wait(static_cast<int>(std::ceil(std::min(left, 100.0))));
+    TakeInput();
+    if (keys_.size() > given) {
+      // The player takes over (once the script's command is done).
+      keys_.resize(given);
+      playerTookOver_ = true;
+      return;
+    }
+  }
+}
+
+void WebHost::SetDate(const DateTime& date, bool withTime) {
+  replayDateSet_ = true;
+  replayDateHasTime_ = withTime;
+  replayDate_ = date;
+}
+
 void WebHost::SendRecording() {
   if (!recorder_) return;
   const std::string text = recorder_->Text();
@@ -167,6 +273,13 @@ void WebHost::SendRecording() {
 }
 
 bool WebHost::PollKey(KeyCode& key) {
+  if (ReplayCall()) {
+    // The script's keys, each at the very poll it came at in the play.
+    if (keys_.empty()) return false;
+    key = std::move(keys_.front());
+    keys_.pop_front();
+    return true;
+  }
   const bool got = PollKeyUnrecorded(key);
   if (recorder_) {
     recorder_->KeyPolled(got ? &key : nullptr);
@@ -177,7 +290,12 @@ bool WebHost::PollKey(KeyCode& key) {
 }
 
 void WebHost::DiscardKeys() {
-  // A recording holds no key the game threw away: no polls then.
+  // A recording holds no key the game threw away, and a replay's keys come
+  // only at the polls they belong to: no polls then.
+  if (replaying_) {
+    keys_.clear();
+    return;
+  }
   if (!recorder_) {
     Host::DiscardKeys();
     return;
@@ -249,6 +367,7 @@ bool WebHost::PollKeyUnrecorded(KeyCode& key) {
 }
 
 bool WebHost::TakeKeyBetweenWork(KeyCode& key) {
+  if (replaying_) return PollKey(key);
   const bool got = TakeKeyUnrecorded(key);
   if (recorder_) recorder_->KeyPolled(got ? &key : nullptr);
   return got;
@@ -307,6 +426,7 @@ void WebHost::TakeInput() {
 double WebHost::PageClock() { return clock_.Read(quarlen_seconds_of_day()); }
 
 double WebHost::RawClock() {
+  if (ReplayCall()) return static_cast<double>(replayClockMs_) / 1000.0;
   ++clockReads_;
   if (clock_.held()) {
     // Held while the card shows; the page sleeps until a key (or a notice
@@ -335,6 +455,17 @@ double WebHost::RawClock() {
 }
 
 DateTime WebHost::Now() {
+  if (ReplayCall() && replayDateSet_) {
+    // The script's date; without a time of its own, with its clock's.
+    DateTime now = replayDate_;
+    if (!replayDateHasTime_) {
+      const int64_t seconds = replayClockMs_ / 1000;
+      now.hour = static_cast<int>(seconds / 3600 % 24);
+      now.minute = static_cast<int>(seconds / 60 % 60);
+      now.second = static_cast<int>(seconds % 60);
+    }
+    return now;
+  }
   const DateTime now = LocalNow();
   if (recorder_) recorder_->DateRead(now);
   return now;

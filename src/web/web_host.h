@@ -20,15 +20,21 @@
 #include "front/pause_clock.h"
 #include "front/window_settings.h"
 #include "platform/host.h"
+#include "platform/key_script.h"
 #include "platform/play_record.h"
 
-class WebHost : public Host {
+class WebHost : public Host, private KeyScriptFrontEnd {
  public:
   // record: the play is written down (?record) and offered as a download.
   explicit WebHost(bool cards = true, bool record = false);
   ~WebHost() override;
   // The recording so far goes to the page now (at the end of the program).
   void SendRecording();
+  // ?replay: waits for the file the player chooses and returns its text.
+  std::string AwaitReplayFile();
+  // Plays a counted key script (a recording) at its pace; a key of the
+  // player's ends it and the player plays on.
+  void StartReplay(KeyScript script);
   // A notice over the first picture (a refused ?level=).
   void SayAtStart(const std::string& text) { startNotice_ = text; }
 
@@ -124,6 +130,25 @@ class WebHost : public Host {
   // While a play is recorded: every key poll, clock and date reading.
   std::unique_ptr<PlayRecorder> recorder_;
   bool PollKeyUnrecorded(KeyCode& key);
+  // A replay: before every call of the program, the script's commands due
+  // at it. False when no replay runs (any more).
+  bool ReplayCall();
+  void EndReplay();
+  void GiveKeys(std::vector<KeyCode> keys, std::string typed) override;
+  void LetTimePass(int64_t) override {}
+  void SetClock(int64_t milliseconds) override;
+  void SetDate(const DateTime& date, bool withTime) override;
+  void Dump(const std::string&) override {}
+  KeyScriptPlayer replay_;
+  bool replaying_ = false;
+  int64_t replayClockMs_ = 0;
+  bool replayPaced_ = false;
+  double paceBaseMs_ = 0;        // the page's steady time when the pace began
+  int64_t paceClockMs_ = 0;      // the script's clock then
+  bool replayDateSet_ = false, replayDateHasTime_ = false;
+  DateTime replayDate_{};
+  double lastYieldMs_ = 0;
+  bool playerTookOver_ = false;  // a key of the player's during the script's wait
   bool TakeKeyUnrecorded(KeyCode& key);
   double recordingSentMs_ = -1e9;
   size_t recordingSentSize_ = 0;

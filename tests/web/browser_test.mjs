@@ -594,7 +594,21 @@ async function Recording(browser, url) {
   const [replayed] = Dumps('recorded', `${text}\ndump end.tga\n`, ['end.tga']);
   await Shows(page, replayed, 'the recorded play, replayed by quarlen-script, ends on the page\'s picture');
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
-  return page.errors;
+
+  // ?replay: the page asks for the file, then plays it at its pace.
+  const file = join(work, 'recorded-play.txt');
+  writeFileSync(file, text);
+  const replay = await browser.NewPage();
+  await replay.Navigate(`${url}&replay`);
+  await replay.WaitFor(`!document.getElementById('replay-choice').hidden`, 'the page to ask for a recorded play');
+  const doc = await replay.Send('DOM.getDocument');
+  const input = await replay.Send('DOM.querySelector', { nodeId: doc.root.nodeId, selector: '#replay-file' });
+  await replay.Send('DOM.setFileInputFiles', { nodeId: input.nodeId, files: [file] });
+  await replay.WaitFor(Running, 'the replay to begin');
+  await replay.WaitFor(`document.body.dataset.replay === 'over'`, 'the replay to end');
+  await Shows(replay, replayed, 'the page replays the recorded play to its last picture');
+  await browser.Send('Target.closeTarget', { targetId: replay.targetId });
+  return [...page.errors, ...replay.errors];
 }
 
 // ---- offline and a new build ----------------------------------------------------
