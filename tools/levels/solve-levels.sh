@@ -42,8 +42,8 @@ trap 'rm -rf "$work"' EXIT
   echo "single stones, the level cannot be cleared), its chapter, a comment naming its idea, and the board."
   echo
   echo "The set is six chapters of ten levels, each bringing one or two kinds of stone and combining them"
-  echo "with what came before: 1 (levels 1-10) first steps: single stones, gaps and edges, double stones;"
-  echo "2 (11-20) triple and grey stones; 3 (21-30) red and reverse stones, the heart and the question mark;"
+  echo "with what came before: 1 (levels 1-10) first steps: single stones, gaps and the board's edges;"
+  echo "2 (11-20) double, triple and grey stones; 3 (21-30) red and reverse stones, the heart and the question mark;"
   echo "4 (31-40) the jump, with triple and double stones; 5 (41-50) one-way stones with the jump, the"
   echo "reverse and the triple stone; 6 (51-60) everything mixed, levels that need three kinds or more."
   echo
