@@ -63,7 +63,7 @@ class FrontCore {
   static constexpr const char* kNoWayOn = "No way to clear from here \u2014 Backspace undoes";
   // The bounds of one check: memory and time.
   static constexpr int64_t kCheckBytes = int64_t{64} << 20;
-  static constexpr double kCheckSeconds = 2.0;
+  static constexpr double kCheckSeconds = 0.5;
 
   // Notices: each stands for `ms` and then goes.
   void AddNotice(const std::string& text, double nowMs, double ms = kNoticeMs);
