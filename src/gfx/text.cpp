@@ -17,23 +17,39 @@ constexpr int kBlankAdvance = 8;
 // Far more than a font of every glyph needs; a larger file is no font.
 constexpr size_t kFontFileLimit = 1u << 20;
 
-// The fonts read so far, by file name: the three in use, and any other a
-// caller names.
-std::map<std::string, std::vector<std::string>> fonts;
+// A font file as it was parsed: its bytes and its items.
+struct ParsedFont {
+  Bytes bytes;
+  std::vector<std::string> items;
+};
+// Every font file parsed, by file name, kept past power-on: a file read
+// anew with the same bytes is not parsed again (a test or fuzz target that
+// powers on for every input reads the three fonts each time).
+std::map<std::string, ParsedFont> parsed;
+// The fonts read since power-on, by file name: the three in use, and any
+// other a caller names.
+std::map<std::string, const std::vector<std::string>*> fonts;
 
 const std::vector<std::string>& FontFileItems(const std::string& name) {
-  if (const auto known = fonts.find(name); known != fonts.end()) return known->second;
-  const auto bytes = ReadWholeFile(name, kFontFileLimit);
+  if (const auto known = fonts.find(name); known != fonts.end()) return *known->second;
+  auto bytes = ReadWholeFile(name, kFontFileLimit);
   if (!bytes) {
     const auto length = FileLength(name);
     if (length && *length > kFontFileLimit) FailProgram("bad font file " + name);
     FailProgram("cannot open font file " + name);
   }
-  std::vector<std::string> items;
-  FontItemReader reader{&*bytes, 0};
-  for (std::string item; ReadFontItem(reader, item);) items.push_back(item);
-  if (!IsGlyphTable(items)) FailProgram("bad font file " + name);
-  return fonts.emplace(name, std::move(items)).first->second;
+  ParsedFont& font = parsed[name];
+  if (font.bytes != *bytes) {
+    std::vector<std::string> items;
+    FontItemReader reader{&*bytes, 0};
+    for (std::string item; ReadFontItem(reader, item);) items.push_back(item);
+    if (!IsGlyphTable(items)) {
+      parsed.erase(name);
+      FailProgram("bad font file " + name);
+    }
+    font = ParsedFont{std::move(*bytes), std::move(items)};
+  }
+  return *fonts.emplace(name, &font.items).first->second;
 }
 
 // Reads glyphs 1 ... k into the slots, each over the one before; false when
