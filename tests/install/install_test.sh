@@ -110,6 +110,9 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
   fail "Xvfb, xdotool and xprop are needed (scripts/install-deps.sh test)"
 fi
 xvfb_start || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+# The server's private settings and data folders go again: the fresh HOME is
+# private already, and the program must find its folders below it by itself.
+unset XDG_CONFIG_HOME XDG_DATA_HOME
 
 start_game() {  # arguments for quarlen
   "$game" --scale 1 "$@" 2>"$work/game.err" &
@@ -192,7 +195,13 @@ sleep 1
 press F10
 wait_for_file "$work/pack/00000001.TGA" 307986
 stop_game
-[ "$(ls -A "$user")" = "$user_before" ] || fail "--folder: the user folder changed"
+# Only the player's progress in the pack goes to the user folder, in a file
+# named after the pack; everything else stays in the pack's folder.
+user_after=$(ls -A "$user")
+added=$(comm -13 <(echo "$user_before") <(echo "$user_after"))
+[ -z "$(comm -23 <(echo "$user_before") <(echo "$user_after"))" ] || fail "--folder: the user folder lost a file"
+grep -qx 'progress-pack-[0-9a-f]*\.txt' <<<"$added" && [ "$(wc -l <<<"$added")" -eq 1 ] ||
+  fail "--folder: the user folder changed beyond the pack's progress file: $(tr '\n' ' ' <<<"$added")"
 
 after=$(snapshot)
 [ "$before" = "$after" ] || fail "the installed tree changed: $(diff <(echo "$before") <(echo "$after") | head -5)"
@@ -201,7 +210,8 @@ echo "installed program: reads the installed data, writes only to the user folde
 # An absolute data folder (-DCMAKE_INSTALL_DATADIR=/somewhere) is where the
 # data goes and where the installed window program looks: --level 2 finds
 # LEVEL2.QLV there and goes on to open its window, which fails without a
-# video driver (status 1); a level it cannot find is status 2.
+# video driver (status 1); a level it cannot find is refused with the number
+# of levels it found there, and the game goes on to its window all the same.
 absolute="$work/absolute"
 launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")
 cmake -S "$source_dir" -B "$absolute/build" -DCMAKE_BUILD_TYPE=Release -DQUARLEN_TESTS=OFF \
@@ -212,12 +222,17 @@ cmake --install "$absolute/build" >/dev/null
 [ -f "$absolute/qdata/quarlen/LEVEL2.QLV" ] || fail "-DCMAKE_INSTALL_DATADIR=$absolute/qdata: the data is not there"
 [ ! -e "$absolute/prefix/$absolute" ] || fail "the absolute data folder was installed under the prefix"
 mkdir "$absolute/home"
-for case in "2 1" "99 2"; do
-  read -r level expected <<<"$case"
+levels=$(find "$absolute/qdata/quarlen" -name 'LEVEL*.QLV' | wc -l)
+for level in 2 99; do
   status=0
   HOME="$absolute/home" SDL_VIDEODRIVER=none "$absolute/prefix/bin/quarlen" --level "$level" \
     >/dev/null 2>"$work/absolute.err" || status=$?
-  [ "$status" -eq "$expected" ] ||
-    fail "an absolute data folder: --level $level ended with $status, not $expected: $(cat "$work/absolute.err")"
+  [ "$status" -eq 1 ] ||
+    fail "an absolute data folder: --level $level ended with $status, not 1: $(cat "$work/absolute.err")"
+  refused=no
+  ! grep -qx "quarlen: --level $level: There is no level $level (levels 1 to $levels)" "$work/absolute.err" ||
+    refused=yes
+  [ "$refused" = "$([ "$level" -le "$levels" ] && echo no || echo yes)" ] ||
+    fail "an absolute data folder: --level $level, refused: $refused: $(cat "$work/absolute.err")"
 done
 echo "installed program: an absolute CMAKE_INSTALL_DATADIR is where it finds its data"
