@@ -66,6 +66,9 @@ function Dumps(name, script, names, extra = {}) {
   });
 }
 
+// Three falls from the start of level 2 (into the gap below its first stone)
+// end the game there, with the points of level 1 enough for the table.
+const kFallsOnLevel2 = ['Down', 'Down', 'Down', 'Down', 'Down', 'Down'];
 const solution = readFileSync(join(source, 'levels', 'LEVEL1.keys'), 'utf8');
 const solutionKeys = solution.split('\n').filter((l) => /^key /.test(l)).flatMap((l) => l.split(/\s+/).slice(1));
 const [menu, menuDown2, information, menuAgain] = Dumps('menu',
@@ -377,7 +380,7 @@ async function Touch(browser, url) {
   // The name comes from the system keyboard through the letters field: a
   // word as it is composed (and corrected), plain letters, and its Backspace,
   // which deletes the field's mark.
-  await Taps(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter');
+  await Taps(page, ...kFallsOnLevel2, 'Enter');
   await page.Evaluate(`(() => {
     window.quarlenTestSent = [];
     const key = Module.quarlenPage.key;
@@ -940,7 +943,7 @@ async function Main() {
     `${shot.type} ${shot.name} ${shot.width} x ${shot.height} ${Difference(Buffer.from(shot.png, 'base64'), fromTga)}`);
 
     // Three falls end the game; the result goes into the table.
-    await Keys(page, 'Up', 'Up', 'Up', 'Up', 'Up', 'Up', 'Enter', ...'WEBTEST', 'Enter');
+    await Keys(page, ...kFallsOnLevel2, 'Enter', ...'WEBTEST', 'Enter');
     await Keys(page, 'Enter');  // the table, then back to the menu
 
     // After a reload the table still holds it, and shows it as the game would.
