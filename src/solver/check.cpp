@@ -8,14 +8,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include "rules/board.h"
+
 namespace solver {
 namespace {
 
-constexpr int kColumns = 32;
-constexpr int kRows = 22;
-constexpr int kCells = kColumns * kRows;
-constexpr int kColumnStep[4] = {0, 0, 1, -1};
-constexpr int kRowStep[4] = {-1, 1, 0, 0};
+// The board's geometry is the rules' (rules/board.h).
+constexpr int kColumns = kBoardColumns;
+constexpr int kCells = kBoardCells;
 
 int16_t CodeOfLetter(char letter) { return static_cast<int16_t>(letter == ' ' ? 0 : letter - 65); }
 
@@ -94,19 +94,17 @@ std::string Lower(std::string s) {
 std::vector<int> OutOfReach(const Puzzle& puzzle) {
   const bool reverse = Has(puzzle, 'C');
   const bool jumps = Has(puzzle, 'M') || puzzle.jumps > 0;
-  const auto standable = [&](int16_t code) { return code != 0 && (code != 4 || reverse); };
+  const auto standable = [&](int16_t code) { return code != Empty && (code != NotMoveable || reverse); };
   std::vector<char> reached(kCells + 1, 0);
   std::vector<int> stack;
-  const int start = kColumns * puzzle.row + puzzle.column + 1;
+  const int start = CellIndex(puzzle.column, puzzle.row);
   reached[static_cast<size_t>(start)] = 1;
   stack.push_back(start);
   const auto near = [&](int cell, auto&& visit) {
-    const int c = (cell - 1) % kColumns, r = (cell - 1) / kColumns;
     for (int d = 0; d < 4; ++d) {
       for (int distance = 1; distance <= 2; ++distance) {
-        const int nc = c + kColumnStep[d] * distance, nr = r + kRowStep[d] * distance;
-        if (nc < 0 || nc >= kColumns || nr < 0 || nr >= kRows) continue;
-        visit(kColumns * nr + nc + 1, distance);
+        const int next = BoardCellAfter(cell, static_cast<Direction>(d), distance);
+        if (next != 0) visit(next, distance);
       }
     }
   };

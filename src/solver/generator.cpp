@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "rules/board.h"
 #include "solver/check.h"
 #include "solver/level_text.h"
 #include "solver/random.h"
@@ -13,10 +14,13 @@
 namespace solver {
 namespace {
 
-constexpr int kColumns = 32;
-constexpr int kRows = 22;
-constexpr int kColumnStep[4] = {0, 0, 1, -1};
-constexpr int kRowStep[4] = {-1, 1, 0, 0};
+// The board's geometry and the directions are the rules' (rules/board.h).
+constexpr int kColumns = kBoardColumns;
+constexpr int kRows = kBoardRows;
+constexpr int kColumnStep[4] = {kDirections[0].columnStep, kDirections[1].columnStep, kDirections[2].columnStep,
+                                kDirections[3].columnStep};
+constexpr int kRowStep[4] = {kDirections[0].rowStep, kDirections[1].rowStep, kDirections[2].rowStep,
+                             kDirections[3].rowStep};
 
 enum Mark { kFree, kWalked, kOnce, kReserved, kStart };
 
