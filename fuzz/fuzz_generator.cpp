@@ -1,8 +1,8 @@
 // The level generator on any options the command line takes (a seed, the
 // area, the stones of B C D E F G H M N O P, the difficulty, a kind the level
-// must need), on areas small enough that an input costs milliseconds: the
-// same options give the same level, and a level it gives is a level file
-// whose board the solver clears.
+// must need), on areas small enough and with few enough boards tried that an
+// input costs at most a fraction of a second: the same options give the same
+// level, and a level it gives is a level file whose board the solver clears.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,12 +11,22 @@
 #include "solver/level_text.h"
 #include "solver/solver.h"
 
+// Boards the generator tries for one input: a few tenths of a second of
+// searching at most, under the sanitizers.
+constexpr int kMostAttempts = 6;
+constexpr int64_t kProofStates = 20'000;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 12) return 0;
   solver::GeneratorOptions options;
   std::memcpy(&options.seed, data, sizeof options.seed);
   options.columns = 4 + data[8] % 5;  // 4 ... 8
   options.rows = 4 + data[9] % 5;
+  // A few boards tried, not the hundreds a level that must pass the shipped
+  // levels' check may take, and a short proof: each board costs a search and
+  // a proof.
+  options.attempts = 1 + data[8] / 5 % kMostAttempts;
+  options.proofStates = kProofStates;
   options.difficulty = 1 + data[10] % 10;
   // A kind to need only now and then: proving it costs the most.
   const auto& kinds = solver::Kinds();

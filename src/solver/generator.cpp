@@ -184,7 +184,7 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
   Limits limits;
   limits.maxStates = 40'000;
   limits.maxSeconds = 1e9;  // the state limit alone, so that the result never depends on the machine
-  const int attempts = needed ? 2000 : 200;
+  const int attempts = o.attempts > 0 ? o.attempts : needed ? 2000 : 200;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     std::string letters;
     if (!Attempt(o, rng, letters)) continue;
@@ -200,7 +200,7 @@ bool GenerateLevel(const GeneratorOptions& options, GeneratedLevel& level) {
     // The rules of a shipped level, as quarlen-solve --check applies them:
     // the key budget, no decoration, and the kind asked for proven needed.
     CheckLimits proof;
-    proof.maxStates = 200'000;
+    proof.maxStates = o.proofStates;
     proof.maxSeconds = 1e9;
     LevelText text;
     if (needed) text.needs.push_back(o.needs);

@@ -18,6 +18,12 @@ struct GeneratorOptions {
   // A kind (see level_text.h) the level must be proven to need, as
   // quarlen-solve --check proves it; its stone is added to `stones`.
   std::string needs;
+  // The work allowed, for a caller that bounds its time (a fuzz target): the
+  // boards tried before giving up (0: 200, or 2000 when a kind must be
+  // needed), and the states the proof that a kind is needed may search (a
+  // proof that runs out rejects the board).
+  int attempts = 0;
+  int64_t proofStates = 200'000;
 };
 
 struct GeneratedLevel {
