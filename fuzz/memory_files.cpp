@@ -123,3 +123,5 @@ fs::path RunningProgramPath() { return {}; }
 
 // The streams of a program's start: a target's are always open.
 ClosedStreams OpenClosedStandardStreams(bool) { return {}; }
+QuietStandardError::QuietStandardError() = default;
+QuietStandardError::~QuietStandardError() = default;

@@ -1,12 +1,17 @@
 // Replacing a file in one step: the old content survives every failure.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/files.h"
+#include "platform/standard_streams.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -65,3 +70,31 @@ TEST(ReadWholeFile, MissingFilesAndFoldersGiveNothing) {
 }
 
 }  // namespace
+
+// A library's complaints while a QuietStandardError lives go nowhere; what
+// is written before and after still reaches standard error.
+TEST(QuietStandardError, SilencesStandardErrorOnlyWhileItLives) {
+  ScratchDir dir;
+  const std::string path = (dir.path() / "errors.txt").string();
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  ::dup2(file, 2);
+  ::close(file);
+  std::fputs("before ", stderr);
+  {
+    const QuietStandardError quiet;
+    std::fputs("hidden ", stderr);
+    const char raw[] = "raw ";
+    ASSERT_EQ(::write(2, raw, sizeof raw - 1), static_cast<ssize_t>(sizeof raw - 1));
+  }
+  std::fputs("after", stderr);
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "before after");
+}

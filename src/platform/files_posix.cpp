@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <random>
@@ -364,5 +365,24 @@ ClosedStreams OpenClosedStandardStreams(bool outputMustWork) {
     }
   }
   return closed;
+}
+
+QuietStandardError::QuietStandardError() {
+  std::fflush(stderr);
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (quiet < 0) return;
+  saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+  if (saved_ >= 0 && ::dup2(quiet, 2) < 0) {
+    ::close(saved_);
+    saved_ = -1;
+  }
+  ::close(quiet);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  ::dup2(saved_, 2);
+  ::close(saved_);
 }
 #endif

@@ -194,4 +194,6 @@ fs::path RunningProgramPath() {
 // A Windows program without a console has no streams to fill: its messages
 // go through console_messages.
 ClosedStreams OpenClosedStandardStreams(bool) { return {}; }
+QuietStandardError::QuietStandardError() = default;
+QuietStandardError::~QuietStandardError() = default;
 #endif

@@ -26,3 +26,18 @@ ClosedStreams OpenClosedStandardStreams(bool outputMustWork = false);
 // write to standard output: REASON") and returns failureStatus if status is
 // 0; otherwise returns status.
 int FinishStandardOutput(const std::string& program, int status, bool outputClosed, int failureStatus = 1);
+
+// While one lives, standard error goes to /dev/null: for a library that
+// prints its own complaints there when it finds nothing to use (a sound
+// system without a sound device), where the program's answer is silence.
+// Nothing on Windows.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};

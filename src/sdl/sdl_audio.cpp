@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "front/sound_synth.h"
+#include "platform/standard_streams.h"
 #include "sdl/sdl_host.h"
 
 namespace {
@@ -24,6 +25,9 @@ bool SdlHost::OpenAudio() {
     mixer_ = std::make_unique<SoundMixer>();
     mixer_->SetVolume(volume_);
   }
+  // A sound library that finds no device may print its own complaints;
+  // no device is silence here, never a message.
+  const QuietStandardError quiet;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     audioFailed_ = true;
     return false;

@@ -349,12 +349,10 @@ void SdlHost::HandleKeyDown(const SDL_Event& event) {
     swallowText_ = true;
     return;
   }
-  // M is the mute key, except while the game takes typed text.
-  if (sym == SDLK_m && !ctrl && !alt && !takingText_) {
-    if (event.key.repeat == 0) ToggleMute();
-    swallowText_ = true;
-    return;
-  }
+  // M turns the sound off and on, except while the game takes typed text.
+  // The key still goes on to the game, as any other key does: the screens
+  // that any key closes close on M too, and the others ignore it.
+  if (sym == SDLK_m && !ctrl && !alt && !takingText_ && event.key.repeat == 0) ToggleMute();
   if (front_.cardShown()) {
     // The card (and its chooser) take the key; one that is no key of the
     // game still closes the card.

@@ -393,7 +393,8 @@ void WebHost::TakeInput() {
     if (kind == kNoInput) break;
     const bool code = values[0] >= 0 && values[0] <= 0x1FF;
     if (kind == kKeyInput && code) {
-      if (!MuteKey(KeyOfCode(values[0]))) keys_.push_back(KeyOfCode(values[0]));
+      MuteKey(KeyOfCode(values[0]));  // M still goes on to the game
+      keys_.push_back(KeyOfCode(values[0]));
     } else if (kind == kHoldInput && code) {
       if (values[1] != 0)
         add(touch_.Press(KeyOfCode(values[0]), SteadyMs()));

@@ -685,7 +685,7 @@ async function Sound(browser, url) {
   Check(await heard() === first + 2, 'M again: the sound is back', `${await heard() - first} played`);
   await Keys(page, 'Up');
   await Sleep(2100);  // the notice's time
-  await Shows(page, menu, 'M is no key of the game\'s: once its notice has gone, the menu is as it was');
+  await Shows(page, menu, 'the menu ignores M: once its notice has gone, the menu is as it was');
   await browser.Send('Target.closeTarget', { targetId: page.targetId });
   return page.errors;
 }

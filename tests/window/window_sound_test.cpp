@@ -88,10 +88,15 @@ TEST_F(WindowSound, MMutesWithANoticeUnlessANameIsTyped) {
   SdlHost host;
   SetHost(&host);
   ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "m", sizeof text.text.text);
   host.HandleEvent(KeyPress(SDLK_m));
+  host.HandleEvent(text);
   EXPECT_TRUE(host.soundMuted());
   KeyCode key;
-  EXPECT_FALSE(host.PollKey(key)) << "M never reaches the game";
+  ASSERT_TRUE(host.PollKey(key)) << "M goes on to the game, which closes a screen on any key";
+  EXPECT_EQ(key, "m");
   host.PlaySound(Sound::Fall);
   EXPECT_FALSE(host.audioOpen()) << "muted: nothing is played";
   host.HandleEvent(KeyPress(SDLK_m));
@@ -100,9 +105,6 @@ TEST_F(WindowSound, MMutesWithANoticeUnlessANameIsTyped) {
   // Typing a name, M is a letter like any other.
   host.TakingText(true);
   host.HandleEvent(KeyPress(SDLK_m));
-  SDL_Event text{};
-  text.type = SDL_TEXTINPUT;
-  SDL_strlcpy(text.text.text, "m", sizeof text.text.text);
   host.HandleEvent(text);
   EXPECT_FALSE(host.soundMuted());
   ASSERT_TRUE(host.PollKey(key));
