@@ -70,7 +70,9 @@ for src in "${sources[@]}"; do
   [[ "$text" == *"hint: "*[Rr]"ace"* ]] && races=$((races + 1))
   if [[ -x "$solve" ]]; then
     status=0
-    report="$("$solve" --check "$qlv" 2>&1)" || status=$?
+    # Its state limit alone decides (its default clock limit would make the
+    # verdict hang on the machine's load: a slow check fails as given up).
+    report="$("$solve" --check --max-seconds 1000000 "$qlv" 2>&1)" || status=$?
     failed="$(grep -v '^ok:' <<<"$report" || true)"
     [[ "$redrawing" == *" ${name#LEVEL} "* ]] && failed="$(grep -v '^FAIL: needs ' <<<"$failed" || true)"
     [[ -z "$failed" && $status -le 1 ]] || fail "$name: quarlen-solve --check: $(tr '\n' ' ' <<<"$failed")"
