@@ -5,6 +5,7 @@
 
 #include "frame/power_on.h"
 #include "frame/program.h"
+#include "front/level_folder.h"
 #include "platform/command_line.h"
 #include "platform/script_host.h"
 #include "platform/standard_streams.h"
@@ -21,9 +22,15 @@ static int ScriptMain(int argc, char** argv) {
       std::cerr << scriptFile << ": " << error << '\n';
       return 2;
     }
+    // A game begun (or chosen) at a level the folder lacks is refused before it starts.
+    if (const std::string missing = ScriptLevelsMissing(*script); !missing.empty()) {
+      std::cerr << scriptFile << ": " << missing << '\n';
+      return 2;
+    }
     PowerOn();
+    const auto firstGameLevel = static_cast<int16_t>(script->firstGameLevel);
     ScriptHost host(std::move(*script));
-    return RunProgram(host);
+    return RunProgram(host, firstGameLevel);
   } catch (const std::exception& e) {
     std::cerr << "quarlen-script: " << e.what() << '\n';
     return 1;

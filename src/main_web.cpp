@@ -38,12 +38,10 @@ int main() {
   // page does not have is said so, and the game begins at level 1.
   const int level = quarlen_asked_level();
   int16_t firstGameLevel = 1;
-  if (level != 0 && record) {
-    // A recorded play begins its game at level 1, as a key script does.
-    host.PrintLine("?level= cannot go with ?record: the game begins at level 1.");
-    host.SayAtStart("?level= cannot go with ?record");
-  } else if (level > 0 && FileExists(LevelFileName(level))) {
+  if (level > 0 && FileExists(LevelFileName(level))) {
     firstGameLevel = static_cast<int16_t>(level);
+    // A recorded game begun past level 1 is practice, and its script says so.
+    host.RecordPracticeFrom(level);
   } else if (level != 0) {
     // Said over the menu too, where the player looks.
     const std::string refusal = level > 0 ? NoSuchLevel(level) : std::string("There is no level of that name");
@@ -54,11 +52,14 @@ int main() {
     // The recorded play the player chose, from the very first call.
     std::string error;
     auto script = ParseKeyScript(host.AwaitReplayFile(), error);
-    if (script && script->counted) {
-      firstGameLevel = 1;
+    const std::string missing = script ? ScriptLevelsMissing(*script) : std::string();
+    if (script && script->counted && missing.empty()) {
+      firstGameLevel = static_cast<int16_t>(script->firstGameLevel);
       host.StartReplay(std::move(*script));
     } else {
-      const std::string refusal = script ? "That file is no recorded play" : "The play cannot be read: " + error;
+      const std::string refusal = !script            ? "The play cannot be read: " + error
+                                  : !missing.empty() ? "The play cannot be played: " + missing
+                                                     : std::string("That file is no recorded play");
       host.PrintLine(refusal);
       host.SayAtStart(refusal.substr(0, 48));
     }

@@ -38,9 +38,9 @@ static int WindowMain(int argc, char** argv) {
     std::cerr << "quarlen: --record and --replay cannot go together\n";
     return 2;
   }
-  if (options.level && (options.record || options.replay)) {
-    // A key script always begins its game at level 1.
-    std::cerr << "quarlen: --level cannot go with --record or --replay\n";
+  if (options.level && options.replay) {
+    // A key script says itself where its game begins (its `practice` line).
+    std::cerr << "quarlen: --level cannot go with --replay\n";
     return 2;
   }
   WindowStart start;
@@ -55,6 +55,9 @@ static int WindowMain(int argc, char** argv) {
     start.startNotice = refusal;
     options.level.reset();
   }
+  int16_t firstGameLevel = options.level ? static_cast<int16_t>(*options.level) : int16_t{1};
+  // A recorded game begun past level 1 is practice, and its script says so.
+  if (options.record) start.practiceLevel = firstGameLevel;
   start.mute = options.mute;
   start.contrast = options.contrast;
   start.fullscreen = options.fullscreen;
@@ -66,6 +69,11 @@ static int WindowMain(int argc, char** argv) {
       std::cerr << "quarlen: --replay " << *options.replay << ": " << error << '\n';
       return 2;
     }
+    if (const std::string missing = ScriptLevelsMissing(*script); !missing.empty()) {
+      std::cerr << "quarlen: --replay " << *options.replay << ": " << missing << '\n';
+      return 2;
+    }
+    firstGameLevel = static_cast<int16_t>(script->firstGameLevel);
     start.replay = std::move(*script);
   }
   if (options.record && *options.record == "-" && closedStreams.output) {
@@ -81,7 +89,7 @@ static int WindowMain(int argc, char** argv) {
   }
   PowerOn();
   SdlHost host(std::move(start));
-  const int status = RunProgram(host, options.level ? static_cast<int16_t>(*options.level) : int16_t{1});
+  const int status = RunProgram(host, firstGameLevel);
   // A play that was to be recorded and is not on disk is no success.
   if (status == 0 && host.RecordingLost()) {
     std::cerr << "quarlen: --record " << *options.record << ": the play is not saved whole\n";

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,20 @@ TEST(KeyScriptParse, RefusesWhatNoScriptMeans) {
       {"key Ctrl-A F12", true},
       {"close", true},
       {"close now", false},
+      // Where the game begins (from 2: level 1 is the scored game), and a
+      // level chosen later in the play (from 1).
+      {"practice 2\nkey Enter", true},
+      {"practice 9999", true},
+      {"key Enter\npractice 1", true},
+      {"practice 1", false},
+      {"practice 0", false},
+      {"key Enter\npractice 0", false},
+      {"practice 10000", false},
+      {"practice -3", false},
+      {"practice 2.5", false},
+      {"practice two", false},
+      {"practice", false},
+      {"practice 2\npractice 3", false},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -158,11 +173,36 @@ TEST(KeyScriptRead, OnlyARegularFileWithinTheBound) {
 // A play as the window saw it, call by call: the recorder writes it down and
 // the headless runner gives every call the same answer again.
 struct Call {
-  enum Kind { Poll, Read, Date, Discard, Seed } kind;
+  enum Kind { Poll, Read, Date, Discard, Seed, Choose } kind;
   KeyCode key;  // Poll: "" for none
-  double value = 0;  // Read: seconds; Seed: the seed
+  double value = 0;  // Read: seconds; Seed: the seed; Choose: the level the chooser chose after the poll
   DateTime date{};
 };
+
+// A `practice` line before the play says where its game begins; one within
+// the play is a level chosen at that point.
+TEST(KeyScriptParse, PracticeAtTheStartIsTheFirstLevelAndLaterAChoice) {
+  const struct {
+    const char* text;
+    int firstGameLevel;
+    size_t choices;
+  } cases[] = {
+      {"key Enter\n", 1, 0},
+      {"# a play\nseed 5\npractice 12\nclock 10:00:00\n", 12, 0},
+      {"calls 3\npractice 4\ncalls 1\n", 1, 1},
+      {"practice 2\nkey Enter\npractice 1\nwait 1\npractice 5\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = ParseKeyScript(c.text, error);
+    ASSERT_TRUE(script.has_value()) << c.text << ": " << error;
+    EXPECT_EQ(script->firstGameLevel, c.firstGameLevel) << c.text;
+    EXPECT_EQ(std::count_if(script->commands.begin(), script->commands.end(),
+                            [](const ScriptCommand& k) { return k.kind == ScriptCommand::Practice; }),
+              static_cast<std::ptrdiff_t>(c.choices))
+        << c.text;
+  }
+}
 
 TEST(PlayRecorder, ACountedRecordAnswersEveryCallAsThePlayHadIt) {
   const double t0 = 36000.0;
@@ -176,8 +216,12 @@ TEST(PlayRecorder, ACountedRecordAnswersEveryCallAsThePlayHadIt) {
       {Call::Poll, keys::Up},
       {Call::Discard, ""},  // a key typed meanwhile is thrown away
       {Call::Poll, ""},
+      {Call::Poll, ""},
+      {Call::Choose, "", 7},  // the chooser, after an empty poll
+      {Call::Poll, ""},
       {Call::Seed, "", 777.5},  // after a call that found nothing new
       {Call::Poll, keys::Enter},
+      {Call::Choose, "", 1},  // after a key
       {Call::Seed, "", 888.25},  // after a key
       {Call::Date, "", 0, DateTime{21, 12, 2026, 10, 0, 3}},
       {Call::Date, "", 0, DateTime{21, 12, 2026, 10, 0, 3}},
@@ -195,6 +239,7 @@ TEST(PlayRecorder, ACountedRecordAnswersEveryCallAsThePlayHadIt) {
       case Call::Read: recorder.ClockRead(c.value); break;
       case Call::Date: recorder.DateRead(c.date); break;
       case Call::Seed: recorder.Seeded(c.value); break;
+      case Call::Choose: recorder.LevelChosen(static_cast<int>(c.value)); break;
       case Call::Discard: break;
     }
   }
@@ -221,6 +266,9 @@ TEST(PlayRecorder, ACountedRecordAnswersEveryCallAsThePlayHadIt) {
         if (named) {
           EXPECT_EQ(key, c.key);
         }
+        // The game asks for a chosen level after every poll: only where one was chosen.
+        const bool chosenNext = i + 1 < play.size() && play[i + 1].kind == Call::Choose;
+        EXPECT_EQ(host.TakeChosenLevel(), chosenNext ? static_cast<int>(play[i + 1].value) : 0);
         break;
       }
       case Call::Read:
@@ -237,6 +285,8 @@ TEST(PlayRecorder, ACountedRecordAnswersEveryCallAsThePlayHadIt) {
         SeedRandom(-1.0);  // the program's own seeding takes the recorded seed
         EXPECT_EQ(seeded, c.value);
         break;
+      case Call::Choose:
+        break;  // taken at the poll before
       case Call::Discard:
         host.QueueKey(keys::Esc);
         host.DiscardKeys();

@@ -1,10 +1,12 @@
 // Undo and restart in practice: Backspace takes moves back one by one, a
 // fall and the last life's fall included, and leaves the screen as it was
 // before the move; R begins the level again without the loss of a life; the
-// scored game knows neither key.
+// scored game knows neither key; a recorded practice play, a level chosen in
+// the chooser included, replays to the same screen.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/program.h"
@@ -12,6 +14,7 @@
 #include "game/level.h"
 #include "game/state.h"
 #include "game_fixtures.h"
+#include "platform/play_record.h"
 #include "platform/video.h"
 #include "support.h"
 
@@ -107,5 +110,92 @@ TEST_F(PracticeUndoTest, TheScoredGameKnowsNeitherKey) {
   EXPECT_TRUE(screens[2] == screens[1]);
   EXPECT_TRUE(screens[3] == screens[1]);
   EXPECT_EQ(gameState.stones, 2);
+}
+
+// The headless machine recorded as the window records a play: every key
+// poll, clock and date reading goes to a PlayRecorder (the polls of a discard
+// are none), and once `chooseAfterKeys` keys are taken, the chooser chooses
+// `chosen` at the next empty poll.
+class RecordingHost : public ScriptHost {
+ public:
+  bool PollKey(KeyCode& key) override {
+    const bool got = ScriptHost::PollKey(key);
+    if (!discarding_) {
+      recorder.KeyPolled(got ? &key : nullptr);
+      keysTaken_ += got ? 1 : 0;
+      lastPollEmpty_ = !got;
+    }
+    return got;
+  }
+  void DiscardKeys() override {
+    discarding_ = true;
+    ScriptHost::DiscardKeys();
+    discarding_ = false;
+  }
+  double RawClock() override {
+    const double seconds = ScriptHost::RawClock();
+    recorder.ClockRead(seconds);
+    return seconds;
+  }
+  DateTime Now() override {
+    const DateTime now = ScriptHost::Now();
+    recorder.DateRead(now);
+    return now;
+  }
+  int TakeChosenLevel() override {
+    if (chosen == 0 || keysTaken_ < chooseAfterKeys || !lastPollEmpty_) return 0;
+    recorder.LevelChosen(chosen);
+    return std::exchange(chosen, 0);
+  }
+
+  PlayRecorder recorder;
+  size_t chooseAfterKeys = 0;
+  int chosen = 0;
+
+ private:
+  bool discarding_ = false;
+  bool lastPollEmpty_ = false;
+  size_t keysTaken_ = 0;
+};
+
+TEST(PracticeRecord, APlayWithUndoRestartAndAChosenLevelReplaysToTheSameScreen) {
+  ScratchDir dir;
+  RecordingHost host;
+  StartHeadless(host);
+  host.echoToStderr(false);
+  WriteLevel(2, {"KGFG"});
+  WriteLevel(3, {"KGG G"});
+  const KeyCode r = keys::Right, back = keys::Backspace;
+  // Practice from level 2: moves, a fall, undo across it, a restart; then
+  // level 3 chosen in the chooser, a fall there and its undo.
+  const std::vector<KeyCode> played = {keys::Enter, r, r, r, r, back, back, r, KeyCode("r"), r, r, r, r, back};
+  for (const KeyCode& k : played) {
+    ScriptHost::Command c{};
+    c.kind = ScriptHost::Command::Keys;
+    c.keys = {k};
+    host.AddCommand(c);
+  }
+  host.chooseAfterKeys = 10;
+  host.chosen = 3;
+  host.recorder.LevelChosen(2);  // as --level 2 --record begins it
+  SetSeedWatcher([&host](double seed) { host.recorder.Seeded(seed); });
+  Session session;
+  session.firstGameLevel = 2;
+  EXPECT_EQ(RunProgram(host, session), 0);
+  SetSeedWatcher(nullptr);
+  EXPECT_EQ(host.chosen, 0) << "the chooser's level was never taken";
+  EXPECT_EQ(session.game.state.level, 3);
+  EXPECT_EQ(session.game.state.lives, 3);  // the fall taken back
+  ASSERT_TRUE(DumpScreen("recorded.tga"));
+
+  const std::string record = host.recorder.Text();
+  std::string error;
+  const auto script = ParseKeyScript(record, error);
+  ASSERT_TRUE(script.has_value()) << error;
+  EXPECT_EQ(script->firstGameLevel, 2);
+  EXPECT_NE(record.find("\npractice 3\n"), std::string::npos) << record;
+  std::string errors;
+  ASSERT_EQ(RunScriptBinary(record + "dump replayed.tga\n", &errors), 0) << errors;
+  EXPECT_TRUE(ReadFile("replayed.tga") == ReadFile("recorded.tga")) << record;
 }
 }  // namespace

@@ -86,6 +86,16 @@ TEST(ScriptBinary, BadScriptExitsWithTwoBeforeAnythingRuns) {
   EXPECT_FALSE(FileExists("QUARLEN.HIG"));
 }
 
+// A game begun or chosen at a level the folder lacks never starts.
+TEST(ScriptBinary, APracticeLevelTheFolderLacksExitsWithTwo) {
+  ScratchDir dir;
+  for (const char* script : {"practice 3\nkey Enter\n", "key Enter\npractice 3\n"}) {
+    std::string errors;
+    EXPECT_EQ(RunScriptBinary(script, &errors), 2) << script;
+    EXPECT_NE(errors.find("practice 3: There is no level 3"), std::string::npos) << errors;
+  }
+}
+
 TEST(ScriptBinary, EndsWithZeroAndDumpsTheScreen) {
   ScratchDir dir;
   EXPECT_EQ(RunScriptBinary("dump menu.tga\nkey Down\nwait 1\ndump after.tga\n"), 0);

@@ -146,10 +146,10 @@ start_game() {  # run name, arguments ...
   [ -n "$window" ] || fail "$1: no window"
 }
 
-reference() {  # name, script text, level file (optional)
+reference() {  # name, script text, level file (optional), its level number (1 unless given)
   mkdir -p "$work/ref-$1"
   cp -r "$source_dir/data/." "$work/ref-$1/"
-  [ -n "${3:-}" ] && cp "$3" "$work/ref-$1/LEVEL1.QLV"
+  [ -n "${3:-}" ] && cp "$3" "$work/ref-$1/LEVEL${4:-1}.QLV"
   printf '%s\n' "$2" > "$work/ref-$1/script.txt"
   (cd "$work/ref-$1" && "$runner" script.txt) || fail "quarlen-script could not draw the reference '$1'"
   mv "$work/ref-$1/screen.tga" "$work/$1.tga"
@@ -383,4 +383,37 @@ MASK_FROM_Y=460 MASK_FROM_X=560 "$python" "$work/compare.py" "$work/recorded.ppm
   { cat "$work/play.txt" >&2; fail "the replay does not end on the recorded screen"; }
 echo "recorded play: replayed headless to the same screen ($(grep -c '^key' "$work/play.txt") keys)"
 
-echo "PASS: pause, sizes, fullscreen, icon, settings, recording and starts behave"
+# A practice game recorded in the window (--level 2 --record): a fall taken
+# back with Backspace, a restart with R, and the play replays headless as
+# practice to the same screen. Its level stays clearable from every position
+# played, so that no "no way on" notice covers the window's picture.
+"$python" - "$work/practice.qlv" <<'EOF'
+import sys
+rows = [[" "] * 32 for _ in range(22)]
+rows[10][2] = "K"
+for c in range(3, 7): rows[10][c] = "G"
+open(sys.argv[1], "wb").write("".join("".join(r) for r in rows).encode())
+EOF
+start_game practice-record --level 2 --record "$work/practice-play.txt"
+cp "$work/practice.qlv" "$work/practice-record/LEVEL2.QLV"
+# Up turns and Up again falls; the keys after a fall wait out its animation,
+# which throws away the keys typed during it.
+for k in Return Right Up Up pause BackSpace BackSpace Right Right r Right; do
+  if [ "$k" = pause ]; then sleep 2.5; continue; fi
+  xdotool key "$k"
+  sleep 0.4
+done
+sleep 1
+xvfb_shoot "$work/practice-recorded.ppm"
+end_game practice-record
+grep -qx "practice 2" "$work/practice-play.txt" || fail "the practice recording does not say where its game begins"
+[ "$(grep -c '^key Backspace$' "$work/practice-play.txt")" -eq 2 ] && grep -qx "key r" "$work/practice-play.txt" ||
+  { cat "$work/practice-play.txt" >&2; fail "the practice recording lacks its undo or its restart"; }
+script=$(sed '/^close$/d' "$work/practice-play.txt"; printf 'dump screen.tga\n')
+reference practice-replayed "$script" "$work/practice.qlv" 2
+MASK_FROM_Y=460 MASK_FROM_X=560 "$python" "$work/compare.py" "$work/practice-recorded.ppm" "$work/practice-replayed.tga" ||
+  { cat "$work/practice-play.txt" >&2; cp "$work/practice-recorded.ppm" "$build/window_features-practice.ppm"
+    fail "the practice replay does not end on the recorded screen"; }
+echo "recorded practice: undo and restart replayed headless to the same screen"
+
+echo "PASS: pause, sizes, fullscreen, icon, settings, recording (practice too) and starts behave"

@@ -6,6 +6,7 @@
 #include "game/level.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/key_script.h"
 
 namespace {
 // No folder holds more levels than the game can number.
@@ -24,6 +25,21 @@ std::string NoSuchLevel(int level) {
   std::string text = "There is no level " + std::to_string(level);
   if (levels > 0) text += " (levels 1 to " + std::to_string(levels) + ")";
   return text;
+}
+
+std::string ScriptLevelsMissing(const KeyScript& script) {
+  auto missing = [](int level) {
+    return FileExists(LevelFileName(level)) ? std::string()
+                                            : "practice " + std::to_string(level) + ": " + NoSuchLevel(level);
+  };
+  if (script.firstGameLevel > 1) {
+    if (std::string why = missing(script.firstGameLevel); !why.empty()) return why;
+  }
+  for (const ScriptCommand& c : script.commands) {
+    if (c.kind != ScriptCommand::Practice) continue;
+    if (std::string why = missing(c.level); !why.empty()) return why;
+  }
+  return "";
 }
 
 std::filesystem::path ProgressFileIn(const std::filesystem::path& userFolder,

@@ -167,6 +167,7 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
   std::string line;
   int number = 0;
   int firstWait = 0, firstCalls = 0;
+  bool played = false;  // a line that a call or the time takes has come
   int64_t allCalls = 0;
   double allWaiting = 0;
   auto fail = [&](const std::string& why) {
@@ -242,6 +243,20 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
       if (firstCalls == 0) firstCalls = number;
     } else if (word == "close" && rest.empty()) {
       c.kind = ScriptCommand::Close;
+    } else if (word == "practice") {
+      double level = 0;
+      if (!ParseNumber(rest, level) || rest.find('.') != std::string::npos || rest.size() > 4 || level < 1)
+        return fail("'practice' needs a level number from 1 to 9999");
+      c.kind = ScriptCommand::Practice;
+      c.level = static_cast<int>(level);
+      if (!played) {
+        // At the start: where the game begins, as --level says it.
+        if (c.level < 2)
+          return fail("'practice' before the first key needs a level from 2 (level 1 is the scored game)");
+        if (script.firstGameLevel != 1) return fail("'practice' at the start goes once");
+        script.firstGameLevel = c.level;
+        continue;
+      }
     } else {
       return fail("unknown command " + Quoted(word));
     }
@@ -249,6 +264,8 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
       number = std::max(firstWait, firstCalls);
       return fail("'wait' and 'calls' cannot go in one script");
     }
+    played = played || c.kind == ScriptCommand::Keys || c.kind == ScriptCommand::Wait ||
+             c.kind == ScriptCommand::Clock || c.kind == ScriptCommand::Date || c.kind == ScriptCommand::Calls;
     script.commands.push_back(std::move(c));
   }
   if (in.bad()) {
@@ -348,6 +365,9 @@ void KeyScriptPlayer::CarryOut(ScriptCommand& c, KeyScriptFrontEnd& front) {
     case ScriptCommand::Calls:
       callsLeft_ = c.calls;
       break;
+    case ScriptCommand::Practice:
+      front.ChooseLevel(c.level);
+      break;
   }
 }
 
@@ -358,8 +378,10 @@ bool KeyScriptPlayer::Next(KeyScriptFrontEnd& front) {
     script_.commands.pop_front();
     const bool givesKeys = c.kind == ScriptCommand::Keys && (!c.keys.empty() || !c.typed.empty());
     const bool givesTime = c.kind == ScriptCommand::Wait && c.milliseconds > 0;
+    // A chosen level is taken at this wait, before any key that follows it.
+    const bool choosesLevel = c.kind == ScriptCommand::Practice;
     CarryOut(c, front);
-    if (givesKeys || givesTime) return true;
+    if (givesKeys || givesTime || choosesLevel) return true;
   }
 }
 

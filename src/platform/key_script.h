@@ -21,6 +21,11 @@
 //                         the date find nothing new (a counted script; at
 //                         most 500000000 in all its lines)
 //   close                 the program ends, as when its window is closed
+//   practice N            before the script's first key, clock, date, calls or
+//                         wait: "Start Game" begins at level N (2 to 9999), as
+//                         practice, as --level N does; later: the player chose
+//                         level N in the level chooser at this point, and
+//                         practice begins there (N from 1)
 //
 // A script without `calls` is a timed one: a command is carried out only when
 // the program waits for a key (two polls in a row without one), the keys of
@@ -63,7 +68,7 @@ std::optional<KeyCode> KeyByName(const std::string& name);
 std::string NameOfKey(const KeyCode& key);
 
 struct ScriptCommand {
-  enum Kind { Keys, Wait, Dump, Clock, Date, Seed, Calls, Close } kind;
+  enum Kind { Keys, Wait, Dump, Clock, Date, Seed, Calls, Close, Practice } kind;
   std::vector<KeyCode> keys;
   std::string typed;         // Keys: after `keys`, one key for every character
   int64_t milliseconds = 0;  // Wait: how long; Clock: time of day
@@ -72,11 +77,15 @@ struct ScriptCommand {
   bool dateHasTime = false;  // Date: the time of day is the line's own
   double seed = 0;           // Seed
   int64_t calls = 0;         // Calls
+  int level = 0;             // Practice: the level chosen
 };
 
 struct KeyScript {
   std::deque<ScriptCommand> commands;
   bool counted = false;  // it has `calls` lines
+  // Where "Start Game" begins: a `practice` line before the first key, clock,
+  // date, calls or wait (1 without one: the scored game).
+  int firstGameLevel = 1;
 };
 
 // The largest script read: the bound of every file the game reads whole.
@@ -110,6 +119,9 @@ class KeyScriptFrontEnd {
   virtual void Dump(const std::string& file) = 0;
   // A `close` line: the program ends with status 0.
   virtual void Close() { EndProgram(0); }
+  // A `practice` line within the play: the level chooser chose this level;
+  // the game's next ask for a chosen level (Host::TakeChosenLevel) takes it.
+  virtual void ChooseLevel(int level) = 0;
 };
 
 // Plays a script's commands on a front end.

@@ -92,18 +92,22 @@ void PlayRecorder::DateRead(const DateTime& now) {
   News(text);
 }
 
-void PlayRecorder::Seeded(double seed) {
-  // A seed line is carried out before the call it stands at: it goes before
-  // the last call's news, or splits the run of calls before it.
+void PlayRecorder::BeforeLastCall(std::string line) {
+  // A seed or practice line is carried out before the call it stands at: it
+  // goes before the last call's news, or splits the run of calls before it.
   if (lastNews_ != std::string::npos) {
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastNews_), SeedLine(seed));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(lastNews_), std::move(line));
     ++lastNews_;
     return;
   }
   if (callsWithoutNews_ > 1) lines_.push_back("calls " + std::to_string(callsWithoutNews_ - 1));
-  lines_.push_back(SeedLine(seed));
+  lines_.push_back(std::move(line));
   if (callsWithoutNews_ > 0) callsWithoutNews_ = 1;
 }
+
+void PlayRecorder::Seeded(double seed) { BeforeLastCall(SeedLine(seed)); }
+
+void PlayRecorder::LevelChosen(int level) { BeforeLastCall("practice " + std::to_string(level)); }
 
 void PlayRecorder::Closed() {
   if (callsWithoutNews_ > 0) lines_.push_back("calls " + std::to_string(callsWithoutNews_));

@@ -4,7 +4,7 @@
 // and files. Only what changes is written: a key the program took, a clock
 // reading in a new timer tick, a date reading that differs from the last,
 // the seeds the program took, and the count of calls that found nothing new
-// between them.
+// between them, and the levels chosen in the level chooser.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,10 @@ class PlayRecorder {
   void DateRead(const DateTime& now);
   // The program seeded its random source with this seed after the last call.
   void Seeded(double seed);
+  // The level chooser chose this level after the last call, and the game
+  // takes it as practice there (before the first call: the game's first
+  // level, as --level N gives it). Written as a `practice` line.
+  void LevelChosen(int level);
   // The window closed: the program ended at this point.
   void Closed();
   // The script so far.
@@ -32,6 +36,9 @@ class PlayRecorder {
  private:
   void NothingNew();
   void News(std::string line);
+  // A line carried out before the last call: before that call's news, or
+  // splitting the run of calls that ends with it.
+  void BeforeLastCall(std::string line);
 
   std::vector<std::string> lines_;
   int64_t callsWithoutNews_ = 0;  // not written yet

@@ -10,6 +10,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -48,6 +49,8 @@ class ScriptHost : public Host, private KeyScriptFrontEnd {
   void DiscardKeys() override;
   double RawClock() override;
   DateTime Now() override;
+  // A level a script's `practice` line chose, once.
+  int TakeChosenLevel() override { return std::exchange(chosenLevel_, 0); }
 
  private:
   void RunCommands();
@@ -61,6 +64,7 @@ class ScriptHost : public Host, private KeyScriptFrontEnd {
   void SetClock(int64_t milliseconds) override { nowMs_ = milliseconds; }
   void SetDate(const DateTime& date, bool withTime) override;
   void Dump(const std::string& file) override;
+  void ChooseLevel(int level) override { chosenLevel_ = level; }
 
   // The keyboard buffer: single keys, and typed lines kept as their text
   // (one key per character) so that a long line costs its length, not a
@@ -82,4 +86,5 @@ class ScriptHost : public Host, private KeyScriptFrontEnd {
   int64_t keyPolls_ = 0;
   bool displayOpen_ = false;
   bool echo_ = true;
+  int chosenLevel_ = 0;  // chosen by a `practice` line, not taken yet
 };

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "front/front_panel.h"
 #include "sdl/sdl_host.h"
@@ -36,7 +37,13 @@ void SdlHost::ShowNoticeFor(const std::string& text, double ms) {
 
 void SdlHost::LevelCleared(const LevelResult& result) { front_.LevelCleared(result); }
 
-int SdlHost::TakeChosenLevel() { return front_.TakeChosenLevel(); }
+int SdlHost::TakeChosenLevel() {
+  if (replayChosenLevel_ > 0) return std::exchange(replayChosenLevel_, 0);
+  const int level = front_.TakeChosenLevel();
+  // Asked right after a key poll: the recording says it before that call.
+  if (level > 0 && recorder_) recorder_->LevelChosen(level);
+  return level;
+}
 
 bool SdlHost::NoticesShown() {
   front_.DropNotices(SteadyMsNow());

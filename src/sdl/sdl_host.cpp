@@ -30,12 +30,14 @@ SdlHost::SdlHost(WindowStart start) : start_(std::move(start)) {
   // QUARLEN_PRESENT_STATS=1: at the end, how much processor time a present took.
   stats_ = SDL_getenv("QUARLEN_PRESENT_STATS") != nullptr;
   muted_ = start_.mute;
-  // A level chosen in the chooser would be no part of a key script.
-  if (!start_.recordFile.empty() || replaying_) start_.front.chooser = false;
+  // A replay chooses its levels by its own `practice` lines; a recording
+  // writes the levels chosen as such lines.
+  if (replaying_) start_.front.chooser = false;
   front_ = FrontCore(start_.front, [](const std::string& line) { std::cerr << line << '\n'; });
   // The recording counts the game's calls from its very first one.
   if (!start_.recordFile.empty()) {
     recorder_ = std::make_unique<PlayRecorder>();
+    if (start_.practiceLevel > 1) recorder_->LevelChosen(start_.practiceLevel);
     SetSeedWatcher([this](double seed) { recorder_->Seeded(seed); });
   }
 }

@@ -46,6 +46,7 @@ struct WindowStart {
   std::filesystem::path settingsFile;
   std::string recordFile;  // --record: the play goes there as a key script
   KeyScript replay;        // --replay: a key script played at its pace
+  int practiceLevel = 0;   // --level N with --record: the recorded game is practice from it
   FrontStart front;        // the cards (--no-cards: none), the progress file
   std::string startNotice;  // said over the first picture (a refused --level)
   bool mute = false;       // --mute: no sound until M turns it on
@@ -183,6 +184,7 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   void SetClock(int64_t milliseconds) override;
   void SetDate(const DateTime& date, bool withTime) override;
   void Dump(const std::string& file) override;
+  void ChooseLevel(int level) override { replayChosenLevel_ = level; }
 
   // Shows display memory when it changed or the window needs it, at most
   // once per display refresh.
@@ -289,4 +291,5 @@ class SdlHost : public Host, private KeyScriptFrontEnd {
   DateTime replayDate_{};
   int emptyPolls_ = 0;
   Clock::time_point replayWaitUntil_{};
+  int replayChosenLevel_ = 0;  // a replay's `practice` line, not taken by the game yet
 };

@@ -23,7 +23,7 @@ void SdlHost::RunReplay() {
   // As the headless runner does, but at the script's pace: the commands up
   // to the next one that gives keys or time are carried out when the game
   // waits for a key.
-  while (replaying_ && keys_.empty()) {
+  while (replaying_ && keys_.empty() && replayChosenLevel_ == 0) {
     if (Clock::now() < replayWaitUntil_) return;
     if (!replay_.Next(*this)) {
       EndReplay();

@@ -94,8 +94,7 @@ KeyCode KeyOfCode(int code) {
 WebHost::WebHost(bool cards, bool record) : rgba_(kRgbaBytes) {
   FrontStart start;
   start.cards = cards;
-  // A level chosen in the chooser would be no part of the recording.
-  start.chooser = !record;
+  // A level chosen in the chooser goes into the recording as a `practice` line.
   if (record) {
     // The recording counts the program's calls from its very first one.
     recorder_ = std::make_unique<PlayRecorder>();
@@ -148,7 +147,13 @@ void WebHost::CardTextChanged() { quarlen_card_text(front_.Text().c_str()); }
 
 void WebHost::LevelCleared(const LevelResult& result) { front_.LevelCleared(result); }
 
-int WebHost::TakeChosenLevel() { return front_.TakeChosenLevel(); }
+int WebHost::TakeChosenLevel() {
+  if (replayChosenLevel_ > 0) return std::exchange(replayChosenLevel_, 0);
+  const int level = front_.TakeChosenLevel();
+  // Asked right after a key poll: the recording says it before that call.
+  if (level > 0 && recorder_) recorder_->LevelChosen(level);
+  return level;
+}
 
 void WebHost::ShowPanel(const FrontPanel& panel) {
   if (panel == panel_) return;

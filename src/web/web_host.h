@@ -35,6 +35,10 @@ class WebHost : public Host, private KeyScriptFrontEnd {
   // Plays a counted key script (a recording) at its pace; a key of the
   // player's ends it and the player plays on.
   void StartReplay(KeyScript script);
+  // ?level=N with ?record: the recorded game is practice from level N.
+  void RecordPracticeFrom(int level) {
+    if (recorder_ && level > 1) recorder_->LevelChosen(level);
+  }
   // A notice over the first picture (a refused ?level=).
   void SayAtStart(const std::string& text) { startNotice_ = text; }
 
@@ -139,6 +143,8 @@ class WebHost : public Host, private KeyScriptFrontEnd {
   void SetClock(int64_t milliseconds) override;
   void SetDate(const DateTime& date, bool withTime) override;
   void Dump(const std::string&) override {}
+  void ChooseLevel(int level) override { replayChosenLevel_ = level; }
+  int replayChosenLevel_ = 0;  // a replay's `practice` line, not taken by the game yet
   KeyScriptPlayer replay_;
   bool replaying_ = false;
   int64_t replayClockMs_ = 0;

@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/key_script.h"
 #include "sdl/sdl_host.h"
@@ -153,5 +156,61 @@ TEST(WindowReplay, TypedTextAndCountedScriptsGiveTheirKeys) {
     EXPECT_EQ(got, c.keys);
     host.CloseDisplay();
   }
+}
+
+// A replay's `practice` line is the level the chooser chose at its call, in a
+// counted script (at the call after it) and in a timed one (before the keys
+// after it); a recording of a game begun past level 1 says so at its start.
+TEST(WindowReplay, PracticeLinesChooseLevelsAndARecordingBeginsWithOne) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const struct {
+    const char* script;
+    std::vector<std::string> events;  // keys by name, a chosen level as "level N", with the poll's number when counted
+  } cases[] = {
+      {"calls 1\npractice 4\ncalls 2\n", {"2: level 4"}},
+      {"key Up\npractice 4\nkey Down\n", {"Up", "level 4", "Down"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string error;
+    auto script = ParseKeyScript(c.script, error);
+    ASSERT_TRUE(script.has_value()) << error;
+    const bool counted = script->counted;
+    WindowStart start;
+    start.replay = std::move(*script);
+    SdlHost host(std::move(start));
+    SetHost(&host);
+    ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
+    std::vector<std::string> got;
+    KeyCode key;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int poll = 1; got.size() < c.events.size() && std::chrono::steady_clock::now() < until; ++poll) {
+      const bool polled = host.PollKey(key);
+      const std::string at = counted ? std::to_string(poll) + ": " : "";
+      if (const int level = host.TakeChosenLevel(); level > 0) got.push_back(at + "level " + std::to_string(level));
+      if (polled) got.push_back(at + NameOfKey(key));
+      if (counted && poll == 3) break;
+    }
+    EXPECT_EQ(got, c.events);
+    host.CloseDisplay();
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("quarlen-practice-record-" + std::to_string(getpid()) + ".txt");
+  {
+    WindowStart start;
+    start.recordFile = file.string();
+    start.practiceLevel = 3;
+    SdlHost host(std::move(start));
+    SetHost(&host);
+    ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
+    KeyCode key;
+    host.PollKey(key);
+    host.CloseDisplay();
+  }
+  std::string error;
+  const auto recorded = ReadKeyScript(file.string(), error);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(recorded.has_value()) << error;
+  EXPECT_EQ(recorded->firstGameLevel, 3);
 }
 }  // namespace
