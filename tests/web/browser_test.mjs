@@ -506,6 +506,46 @@ async function Gamepad(browser, url) {
   return page.errors;
 }
 
+// ---- practice by touch ---------------------------------------------------------
+// On a phone, the chooser opens from the card of level 1 by the pad's arrows
+// and starts practice by the Enter button; the Undo button takes back a fall
+// and the turn before it, and the board is as it was when the level began.
+async function TouchPractice(browser, url) {
+  const page = await browser.NewPage();
+  await page.Device({ width: 844, height: 390, ratio: 3, touch: true });
+  await page.Navigate(url.replace('?no-cards', '?level=2'));
+  await page.WaitFor(`${Running} && document.body.classList.contains('touch')`, 'the menu on a phone, practice');
+  await Taps(page, 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 2\\n')`,
+    'the card of level 2 by touch');
+  await page.WaitFor(`${EntryOf('/quarlen/progress.txt')}.then((e) => e !== undefined && ` +
+    `String.fromCharCode.apply(null, e.contents).includes('\\nreached=2\\n'))`, 'level 2 kept as reached');
+  await page.Navigate(url.replace('?no-cards', ''));
+  await page.WaitFor(`${Running} && document.body.classList.contains('touch')`, 'the menu on a phone');
+  await Taps(page, 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 1\\n')`,
+    'the card of level 1 by touch');
+  await Taps(page, 'Right');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Choose a level')`,
+    'the chooser by touch');
+  await Taps(page, 'Down', 'Enter');
+  await page.WaitFor(`document.getElementById('canvas').getAttribute('aria-label').startsWith('Level 2\\n')`,
+    'the card of level 2 chosen by touch');
+  await Taps(page, 'Down');
+  await Shows(page, nextLevel, 'the chooser by touch: practice at level 2', kBoardRows);
+  await Taps(page, 'Down', 'Down');
+  Check(Difference(await Canvas(page), nextLevel, kBoardRows) !== '', 'a turn and a fall by touch change the board');
+  await page.Tap('#keys [aria-label="Undo"]');
+  await Settle(page);
+  await page.Tap('#keys [aria-label="Undo"]');
+  // The notice of the life lost stands over the picture for its two seconds:
+  // wait (at most ten) for the picture without it.
+  for (let t = 0; t < 100 && Difference(await Canvas(page), nextLevel, kBoardRows) !== ''; t++) await Sleep(100);
+  await Shows(page, nextLevel, 'the Undo button takes back the fall and the turn', kBoardRows);
+  await browser.Send('Target.closeTarget', { targetId: page.targetId });
+  return page.errors;
+}
+
 // ---- the level card and practice ------------------------------------------------
 // ?level=2 begins "Start Game" at level 2; its card hides the board until a
 // key closes it, and that key goes no further (Down would turn the figure).
@@ -832,7 +872,7 @@ async function Main() {
   // QUARLEN_WEB_PARTS=Sound,Touch: only those parts of the test, for working on them.
   const only = (process.env.QUARLEN_WEB_PARTS || '').split(',').filter((n) => n !== '');
   if (only.length > 0) {
-    const parts = { Screens, EditorKeys, Touch, Gamepad, Cards, Sound, Contrast, MenuTaps, Pause };
+    const parts = { Screens, EditorKeys, Touch, TouchPractice, Gamepad, Cards, Sound, Contrast, MenuTaps, Pause };
     try {
       const errors = [];
       for (const name of only) errors.push(...await parts[name](browser, await FreshServer()));
@@ -1030,6 +1070,7 @@ async function Main() {
     errors.push(...await Screens(browser, await FreshServer()));
     errors.push(...await EditorKeys(browser, await FreshServer()));
     errors.push(...await Touch(browser, await FreshServer()));
+    errors.push(...await TouchPractice(browser, await FreshServer()));
     errors.push(...await Gamepad(browser, await FreshServer()));
     errors.push(...await Cards(browser, await FreshServer()));
     errors.push(...await Recording(browser, await FreshServer()));
