@@ -6,7 +6,9 @@
 # The targets link their own build of the core, quarlen_fuzz_core: the same
 # sources, except that the files live in memory (fuzz/memory_files.cpp stands
 # in for the files on disk), and that the pixel loops, the headless host's
-# clock and key queue, the memory files' name look-ups and the solver's
+# clock and key queue, the rows of pixels the editor keeps under its boxes
+# and tries, the board picture of practice's undo, the memory files' name
+# look-ups and the solver's
 # search (its states' hashes and comparisons) are built without comparison
 # tracing, which would spend most of each input on comparisons that only
 # repeat (their branches are still counted).
@@ -37,6 +39,7 @@ set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/src/platform/window_run.cpp ${CMAKE_SOURCE_DIR}/src/platform/video.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/script_host.cpp
   ${CMAKE_SOURCE_DIR}/src/game/screenshot.cpp ${CMAKE_SOURCE_DIR}/fuzz/memory_files.cpp
+  ${CMAKE_SOURCE_DIR}/src/editor/screen_rows.cpp ${CMAKE_SOURCE_DIR}/src/game/practice_undo.cpp
   ${CMAKE_SOURCE_DIR}/src/solver/solver.cpp ${CMAKE_SOURCE_DIR}/src/solver/careful.cpp
   PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 # The runs of bytes: each lies inside display memory by its own checks (which
