@@ -4,7 +4,9 @@
 // seeds are real plays: the levels' stored solutions one after another,
 // editor sessions, a recorded play). The play is written down as the window
 // records one, and that recording, replayed, must end on the same screen
-// with the same lines printed.
+// with the same lines printed. A script whose text begins with the line
+// "# practice N" (N from 2 to 99) plays from level N, as the window's
+// --level N does: a practice game, with its undo (Backspace) and restart (R).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -54,20 +56,33 @@ class RecordingHost : public ScriptHost {
   bool discarding_ = false;
 };
 
+// How a play ended (the screen it ended on stays in display memory).
 struct Outcome {
   int status;
-  std::vector<uint8_t> screen;
   std::vector<std::string> printed;
 };
 
+constexpr size_t kScreenBytes = 640 * 480;
+
+// The level "Start Game" begins at: N of a first line "# practice N", else 1.
+int16_t FirstLevel(const uint8_t* data, size_t size) {
+  static constexpr char kPractice[] = "# practice ";
+  constexpr size_t kLength = sizeof kPractice - 1;
+  if (size < kLength + 2 || std::memcmp(data, kPractice, kLength) != 0) return 1;
+  int level = 0;
+  size_t at = kLength;
+  for (; at < size && at < kLength + 2 && data[at] >= '0' && data[at] <= '9'; ++at) level = level * 10 + (data[at] - '0');
+  if (at == size || (data[at] != '\n' && data[at] != '\r') || level < 2) return 1;
+  return static_cast<int16_t>(level);
+}
+
 template <typename HostType>
-Outcome Play(HostType& host) {
+Outcome Play(HostType& host, int16_t firstLevel) {
   fuzz_support::CleanScratchFolder();
   fuzz_support::ResetProgram();
   host.echoToStderr(false);
-  const int status = RunProgram(host);
-  return {status, std::vector<uint8_t>(displayMemory.begin(), displayMemory.begin() + 640 * 480),
-          host.printedLines()};
+  const int status = RunProgram(host, firstLevel);
+  return {status, host.printedLines()};
 }
 }  // namespace
 
@@ -105,17 +120,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  const int16_t firstLevel = FirstLevel(data, size);
   RecordingHost recording(std::move(*script));
   SetSeedWatcher([&](double seed) { recording.recorder.Seeded(seed); });
-  const Outcome played = Play(recording);
+  const Outcome played = Play(recording, firstLevel);
   SetSeedWatcher(nullptr);
+  const std::vector<uint8_t> playedScreen(displayMemory.begin(), displayMemory.begin() + kScreenBytes);
 
   // The recording replays call for call to the same end.
   auto replay = ParseKeyScript(recording.recorder.Text(), error);
   if (!replay) __builtin_trap();
   ScriptHost again(std::move(*replay));
-  const Outcome replayed = Play(again);
-  if (replayed.screen != played.screen || replayed.printed != played.printed) __builtin_trap();
+  const Outcome replayed = Play(again, firstLevel);
+  // The replay's screen is compared where it stands.
+  if (!std::equal(playedScreen.begin(), playedScreen.end(), displayMemory.begin()) || replayed.printed != played.printed)
+    __builtin_trap();
   fuzz_support::CleanScratchFolder();  // nothing of the input outlives it
   return 0;
 }
