@@ -6,7 +6,11 @@
 // drawn with the input's lines, the level chooser opened on levels of the
 // input's names and moved through by its keys, the pause clock held and let
 // go, and the stars of a clear against its par. Nothing lands outside its
-// frame.
+// frame. Then the front-end core itself over the shipped levels, with a
+// progress file made of the input: cards shown and closed, the chooser
+// opened from them and moved through, levels cleared and reached, notices
+// added and dropped, a practice position's check (stopped after a few of
+// its slices), all of it drawn and said.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +19,10 @@
 #include <vector>
 
 #include "front/chooser.h"
+#include "front/front_core.h"
+#include "front/level_folder.h"
+#include "fuzz_support.h"
+#include "game/level.h"
 #include "front/contrast_stones.h"
 #include "front/front_panel.h"
 #include "front/gamepad_keys.h"
@@ -170,7 +178,100 @@ void Clock(Bytes& in) {
     if (!std::isfinite(clock.Read(now))) __builtin_trap();
   }
 }
+void Core(Bytes& in) {
+  fuzz_support::CleanScratchFolder();
+  FrontStart start;
+  const uint8_t how = in.next();
+  start.cards = (how & 1) == 0;
+  start.chooser = (how & 2) == 0;
+  start.pars = (how & 4) ? ParSource::Folder : ParSource::Shipped;
+  if (how & 8) {
+    start.progressFile = "progress.txt";
+    if (how & 16) {
+      const std::string text = Text(in) + "\nreached=" + std::to_string(in.next()) + "\nbest=" +
+                               std::to_string(in.next() % 40) + " keys=" + std::to_string(in.next()) + " time=" +
+                               std::to_string(in.next()) + "\n" + Text(in);
+      fuzz_support::WriteFileOnDiskToo("progress.txt", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+  }
+  std::vector<std::string> said;
+  FrontCore core(start, [&said](const std::string& line) { said.push_back(line); });
+  const int levels = core.levelCount();
+  if (levels != CountLevelFiles()) __builtin_trap();
+  std::vector<uint32_t> frame(640 * 480, 0);
+  double now = 0;
+  for (int op = 0; op < 48 && in.more(); ++op) {
+    const uint8_t b = in.next();
+    now += in.next() * 50.0;
+    switch (b % 8) {
+      case 0: {
+        LevelCard card;
+        card.level = 1 + in.next() % (levels + 2);
+        card.practice = (b & 8) != 0;
+        if (b & 16) card.clearedLevel = card.level - 1, card.clearedPoints = in.next() * 10;
+        card.name = Text(in);
+        card.hint = Text(in);
+        if (b & 32) card.hint2 = Text(in);
+        if (core.ShowCard(card, (b & 64) == 0) && !core.cardShown()) __builtin_trap();
+        break;
+      }
+      case 1:
+      case 2: core.CardKey(kKeys[in.next() % std::size(kKeys)]); break;
+      case 3: {
+        const int chosen = core.TakeChosenLevel();
+        if (chosen < 0 || chosen > levels || core.TakeChosenLevel() != 0) __builtin_trap();
+        break;
+      }
+      case 4: core.LevelCleared(LevelResult{1 + in.next() % (levels + 2), in.next(), in.next(), (b & 8) != 0}); break;
+      case 5: {
+        // A level's start with some of its stones gone, checked in slices
+        // until the input's count of them runs out.
+        Game game;
+        int16_t facing = 0;
+        if (!ReadLevelFile(game.map, LevelFileName(1 + in.next() % std::max(levels, 1)), facing)) break;
+        for (int i = 1; i <= kBoardCells; ++i) {
+          const int16_t code = game.map[static_cast<size_t>(i)];
+          if (code >= PlayerUp && code <= PlayerLeft) {
+            game.state.playerColumn = static_cast<int16_t>(CellColumn(i));
+            game.state.playerRow = static_cast<int16_t>(CellRow(i));
+            game.state.facing = code;
+          }
+        }
+        for (int k = in.next() % 8; k > 0; --k) game.map[static_cast<size_t>(1 + in.next16() % kBoardCells + kBoardCells) % kBoardCells + 1] = Empty;
+        game.state.stones = CountStones(game.map);
+        core.PracticeMoved(game);
+        int slices = in.next() % 4;
+        core.RunCheck([&slices] { return slices-- > 0; }, now);
+        if (core.checkPending()) __builtin_trap();
+        break;
+      }
+      case 6: core.AddNotice(Text(in), now, in.next() * 20.0); break;
+      default: {
+        const auto next = core.NextNoticeEnd();
+        if (core.DropNotices(now) && !next) __builtin_trap();
+        if (const auto end = core.NextNoticeEnd(); end && *end <= now) __builtin_trap();
+        core.ReachedBefore(in.next());
+        if (core.reachedLevel() < 0 || core.reachedLevel() > levels) __builtin_trap();
+      }
+    }
+    if (core.noticesShown() && core.NextNoticeEnd() == std::nullopt) __builtin_trap();
+  }
+  core.Draw(frame, (how & 32) != 0, 1, 2);
+  for (const uint32_t pixel : frame)
+    if (pixel > 2) __builtin_trap();
+  for (const char c : core.Text())
+    if (c == '\0') __builtin_trap();
+  if (NoSuchLevel(in.next()).empty()) __builtin_trap();
+  const std::string folder = Text(in);
+  if (ProgressFileIn("/home/player", folder).empty() || !ProgressFileIn("relative", folder).empty()) __builtin_trap();
+  fuzz_support::CleanScratchFolder();
+}
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::EnterScratchFolder(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes in(data, size);
@@ -179,5 +280,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Pictures(in, data, size);
   Chooser(in);
   Clock(in);
+  Core(in);
   return 0;
 }
