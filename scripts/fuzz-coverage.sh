@@ -24,7 +24,11 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   ${QUARLEN_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$QUARLEN_LAUNCHER} >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
-cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${@/#/fuzz_}" >"$build.build.log" 2>&1 ||
+# Compiled without the cache's base folder (CCACHE_BASEDIR, which the test
+# command sets): with it, an object the cache gives back from another
+# checkout names its sources by that checkout's build folder, and those
+# files would count as unlinked here.
+CCACHE_BASEDIR= cmake --build "$build" -j"${QUARLEN_JOBS:-$(nproc)}" --target "${@/#/fuzz_}" >"$build.build.log" 2>&1 ||
   { tail -40 "$build.build.log" >&2; exit 1; }
 # QUARLEN_COVERAGE_BUILD_ONLY=1: only the build (the fuzz stage makes it
 # while the targets fuzz).
