@@ -1,11 +1,11 @@
 #include "front/progress.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/files_os.h"
+#include "platform/text_lines.h"
 
 namespace {
 constexpr size_t kLongestFile = 1 << 20;
@@ -19,14 +19,12 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std:
     why = "it is not a regular file";
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::string text(kLongestFile + 1, '\0');
-  if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!in && !in.eof()) {
+  const auto bytes = ReadRegularFile(file, kLongestFile + 1);
+  if (!bytes) {
     why = "it cannot be read";
     return std::nullopt;
   }
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text(bytes->begin(), bytes->end());
   if (text.size() > kLongestFile) {
     why = "it is too long";
     return std::nullopt;
@@ -48,9 +46,9 @@ bool Whole(const std::string& text, int lowest, int highest, int& value) {
 
 // "best=3 keys=41 time=150" into its level and best.
 bool ParseBest(const std::string& line, int levels, int& level, LevelBest& best) {
-  std::istringstream words(line);
-  std::string a, b, c, rest;
-  if (!(words >> a >> b >> c) || (words >> rest)) return false;
+  const std::vector<std::string> words = TextWords(line);
+  if (words.size() != 3) return false;
+  const std::string &a = words[0], &b = words[1], &c = words[2];
   const auto field = [](const std::string& word, const std::string& name, int lowest, int highest, int& value) {
     return word.rfind(name + "=", 0) == 0 && Whole(word.substr(name.size() + 1), lowest, highest, value);
   };
@@ -66,10 +64,10 @@ bool BetterClear(const LevelBest& a, const LevelBest& b) {
 Progress ParseProgress(const std::string& text, int levels, std::string& damaged) {
   Progress p;
   damaged.clear();
-  std::istringstream in(text);
+  size_t at = 0;
   std::string line;
   bool reachedSeen = false;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; NextTextLine(text, at, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     bool good = false;

@@ -3,11 +3,10 @@
 #include "game/level.h"
 #include "platform/files.h"
 #include "platform/files_os.h"
+#include "platform/text_lines.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -51,11 +50,11 @@ fs::path DefaultSettingsFile() {
 
 std::optional<WindowSettings> ParseWindowSettings(const std::string& text, std::string& error) {
   WindowSettings s;
-  std::istringstream in(text);
+  size_t at = 0;
   std::string line;
   std::set<std::string> seen;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (NextTextLine(text, at, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#' || line[0] == ';' || line == "[window]") continue;
@@ -123,12 +122,9 @@ WindowSettings LoadWindowSettings(const fs::path& file, std::string& warning) {
     return WindowSettings{};
   };
   if (!fs::is_regular_file(file, ec)) return ignored("not a regular file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return ignored("cannot be read");
-  std::string text(kLongestFile + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return ignored("cannot be read");
-  text.resize(static_cast<size_t>(in.gcount()));
+  const auto bytes = ReadRegularFile(file, kLongestFile + 1);
+  if (!bytes) return ignored("cannot be read");
+  const std::string text(bytes->begin(), bytes->end());
   if (text.size() > kLongestFile) return ignored("too long");
   if (text.find('\0') != std::string::npos) return ignored("damaged");
   std::string error;

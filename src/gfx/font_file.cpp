@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
+
+#include "platform/text_lines.h"
 
 GlyphSlots glyphSlots;
 
@@ -132,12 +132,9 @@ double DecimalValue(const std::string& number, bool negativeExponent) {
     return scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
   }
   if (significant == 0) return 0.0;
-  std::istringstream in(number);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  in >> value;
   // The text is well formed, so a failed read can only be out of range.
-  if (in.fail() || std::isinf(value)) return negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+  double value = 0.0;
+  if (!ReadDecimal(number, value)) return negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
   return value;
 }
 }  // namespace

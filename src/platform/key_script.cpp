@@ -7,9 +7,9 @@
 #include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 
 #include "platform/files.h"
+#include "platform/text_lines.h"
 #include "platform/video.h"
 
 namespace {
@@ -29,9 +29,9 @@ bool ParseNumber(const std::string& text, double& value) {
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || c == '.')) return false;
   }
-  std::istringstream in(text);
-  in >> value;
-  return !in.fail() && in.eof();
+  // Digits with at most one point and a digit somewhere, read whole.
+  if (std::count(text.begin(), text.end(), '.') > 1 || text == ".") return false;
+  return ReadDecimal(text, value);
 }
 
 // A word of the script for a message: printable characters as they are,
@@ -157,12 +157,10 @@ std::string ScriptWord(const std::string& word) { return Quoted(word); }
 
 size_t KeyScriptLimit() { return kReadLimit; }
 
-std::optional<KeyScript> ParseKeyScript(const std::string& text, std::string& error) {
-  std::istringstream in(text);
-  return ParseKeyScript(in, error);
-}
-
-std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
+namespace {
+// The script from its lines, each taken by nextLine until it gives false.
+template <typename NextLine>
+std::optional<KeyScript> ParseScriptLines(NextLine nextLine, std::string& error) {
   KeyScript script;
   std::string line;
   int number = 0;
@@ -174,7 +172,7 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
     error = "line " + std::to_string(number) + ": " + why;
     return std::nullopt;
   };
-  while (std::getline(in, line)) {
+  while (nextLine(line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
@@ -184,9 +182,7 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
     ScriptCommand c{};
     if (word == "key") {
       c.kind = ScriptCommand::Keys;
-      std::istringstream names(rest);
-      std::string name;
-      while (names >> name) {
+      for (const std::string& name : TextWords(rest)) {
         auto key = KeyByName(name);
         if (!key) return fail("unknown key name " + Quoted(name));
         c.keys.push_back(*key);
@@ -268,11 +264,22 @@ std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
              c.kind == ScriptCommand::Clock || c.kind == ScriptCommand::Date || c.kind == ScriptCommand::Calls;
     script.commands.push_back(std::move(c));
   }
-  if (in.bad()) {
+  script.counted = firstCalls != 0;
+  return script;
+}
+}  // namespace
+
+std::optional<KeyScript> ParseKeyScript(const std::string& text, std::string& error) {
+  size_t at = 0;
+  return ParseScriptLines([&](std::string& line) { return NextTextLine(text, at, line); }, error);
+}
+
+std::optional<KeyScript> ParseKeyScript(std::istream& in, std::string& error) {
+  auto script = ParseScriptLines([&](std::string& line) { return static_cast<bool>(std::getline(in, line)); }, error);
+  if (script && in.bad()) {
     error = "cannot read the script";
     return std::nullopt;
   }
-  script.counted = firstCalls != 0;
   return script;
 }
 
