@@ -98,6 +98,19 @@ bool CreateFileIfMissing(const std::string& name) {
 SaveResult ReplaceFile(const std::string& name, const Bytes& content) { return Save(name, content, false); }
 SaveResult ReplaceFileStart(const std::string& name, const Bytes& head) { return Save(name, head, true); }
 SaveResult SaveFileAt(const fs::path& path, const Bytes& content) { return Save(path.string(), content, false); }
+// A file named by its whole path (the progress file) is read from the disk,
+// as the game reads it: at most maxBytes of a regular file.
+std::optional<Bytes> ReadRegularFile(const fs::path& path, size_t maxBytes) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes content(maxBytes);
+  in.read(reinterpret_cast<char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  if (in.bad()) return std::nullopt;
+  content.resize(static_cast<size_t>(in.gcount()));
+  return content;
+}
 
 bool RemoveFile(const std::string& name) {
   if (Find(name) == nullptr) return false;
