@@ -33,15 +33,7 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std:
 }
 
 bool Whole(const std::string& text, int lowest, int highest, int& value) {
-  if (text.empty() || text.size() > 7) return false;
-  int v = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lowest || v > highest) return false;
-  value = v;
-  return true;
+  return ParseDigits(text, 7, lowest, highest, value);
 }
 
 // "best=3 keys=41 time=150" into its level and best.

@@ -22,15 +22,7 @@ fs::path FromEnvironment(const char* name) {
 }
 
 bool ParseWhole(const std::string& text, int lowest, int highest, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  int v = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lowest || v > highest) return false;
-  value = v;
-  return true;
+  return ParseDigits(text, 6, lowest, highest, value);
 }
 }  // namespace
 

@@ -53,3 +53,18 @@ inline bool ReadDecimal(const std::string& number, double& value) {
   value = v;
   return true;
 }
+
+// A whole number of at most `longest` plain decimal digits (no sign, no
+// blank) within lowest ... highest, as the settings and progress files
+// write them; false, with value untouched, for anything else.
+inline bool ParseDigits(const std::string& text, size_t longest, int lowest, int highest, int& value) {
+  if (text.empty() || text.size() > longest) return false;
+  int v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < lowest || v > highest) return false;
+  value = v;
+  return true;
+}
